@@ -108,16 +108,41 @@ void TMainForm::fillDefaults()
 
 void TMainForm::FormShow()
 {
-    AppPath = platform::currentDirectory();
+    ShowStartPanel();
+    LoadAtStart();
+}
 
+void TMainForm::ShowStartPanel()
+{
     PnlStart.setSize(clientWidth, clientHeight);
     PnlStart.setVisible(true);
     ImgFlashWording.setAnimate(true);
     ImgFlashWording.setAnimationSpeed(100);
+}
 
+void TMainForm::LoadAtStart()
+{
+    AppPath = platform::currentDirectory();
+
+    // The start's loads share the bar: the effect packages its first half,
+    // the last settings file the second.
+    struct Part {
+        std::pair<int, int> &part;
+        Part(std::pair<int, int> &p, int from, int to) : part(p) { part = {from, to}; }
+        ~Part() { part = {0, 100}; }
+    };
     // Each effect package on its own: a missing or broken one is reported and
-    // the others, the package list and the settings still load.
-    LoadEffectPackages();
+    // the others, the package list and the settings still load. Packages of
+    // tens of megabytes take seconds: the load shows how far it has come, as
+    // a settings load does, and a close meanwhile ends the start there.
+    {
+        const Part half(progressPart_, 0, 50);
+        RunShownLoad([this](const LoadProgress &progress) { LoadEffectPackages(progress); });
+    }
+    if (closeAfterCommand_) {
+        closeIfAsked();
+        return;
+    }
     ListCustomPackages();
     // The rules whose block files are in the folder show as live from the
     // start; files it refuses are named by the first apply.
@@ -133,6 +158,7 @@ void TMainForm::FormShow()
     if (!lines)
         return;
     try {
+        const Part half(progressPart_, 50, 100);
         LoadSettingsFile((*lines)[LineLastSettings]);
     } catch (...) {
         // A last settings file that does not load is passed over silently; the

@@ -129,8 +129,15 @@ public:
     // Writes into the attached game, counting failures.
     game::PatchWriter &Game() override { return writer_; }
 
-    // Start-up.
+    // Start-up: the start panel shown (ShowStartPanel), then the program
+    // folder taken and the effect packages, the package list and the last
+    // settings file loaded (LoadAtStart), with their progress on the bar;
+    // FormShow runs the two in turn. The window shows the panel with its
+    // first frame and loads once that frame is drawn. A close during the
+    // load of the effect packages ends the start there.
     void FormShow();
+    void ShowStartPanel();
+    void LoadAtStart();
     void ImgStartClick();
 
     // Game connection (TimerScan's tick). Does nothing while a command that
@@ -157,8 +164,9 @@ public:
     // apply (or its readiness wait) the user is asked first; on yes the apply
     // stops at its next step boundary, and OnCloseAfterStop is called once
     // the command has ended, for the window to close then. The launch's wait
-    // for its game stops without a question; a settings load (also the
-    // start's) runs to its end, and the window closes then.
+    // for its game stops without a question; a load of the effect packages
+    // (the start's, a reload) stops at its next step and a settings load
+    // (also the start's) runs to its end, and the window closes then.
     bool FormCloseQuery();
     std::function<void()> OnCloseAfterStop;
 
@@ -254,6 +262,7 @@ public:
     // As the settings load runs.
     void RunLoad(const std::function<void(const LoadProgress &progress)> &load,
                  const std::function<void()> &then) override;
+    bool PackageLoadStopped() const override { return loading_ && closeAfterCommand_; }
 
     // The lines the page appliers added to the log of the last apply; saved
     // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
@@ -451,8 +460,11 @@ private:
     // A settings load or an effect reload runs (its pumps let a close through).
     bool loading_ = false;
     // Runs `load` with its progress on the bar, the user's input held and
-    // loading_ set (RunLoad without its end).
+    // loading_ set (RunLoad without its end). Its 0 ... 100 cover the part
+    // of the bar from progressPart_.first to progressPart_.second: the
+    // whole of it, but at the start, whose loads share it.
     void RunShownLoad(const std::function<void(const LoadProgress &progress)> &load);
+    std::pair<int, int> progressPart_{0, 100};
     // Closes the window (OnCloseAfterStop) when a close waited for the end
     // of what ran.
     void closeIfAsked();

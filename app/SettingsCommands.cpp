@@ -194,16 +194,17 @@ void TMainForm::RunShownLoad(const std::function<void(const LoadProgress &progre
 {
     const forms::InputHold held;
     CommandScope loading(loading_);
+    const auto [from, to] = progressPart_;
     struct Shown {
         forms::ProgressBar &bar;
-        explicit Shown(forms::ProgressBar &b) : bar(b)
+        Shown(forms::ProgressBar &b, int from) : bar(b)
         {
-            bar.setPosition(0);
+            bar.setPosition(from);
             bar.setVisible(true);
         }
         ~Shown() { bar.setVisible(false); }
-    } shown(ProgBar);
-    load([this](int percent) { SetProgress(percent); });
+    } shown(ProgBar, from);
+    load([this, from, to](int percent) { SetProgress(from + (to - from) * percent / 100); });
 }
 
 void TMainForm::RunLoad(const std::function<void(const LoadProgress &progress)> &load,

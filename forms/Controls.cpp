@@ -262,17 +262,64 @@ ListBox::ListBox(Form *owner, std::string name, std::vector<std::string> items)
 ListView::ListView(Form *owner, std::string name, std::vector<ListColumn> columns, bool checkBoxes)
     : Control(owner, std::move(name)), columns_(std::move(columns)), checkBoxes_(checkBoxes)
 {
+    columnsAt_ = rowsAt_ = revision();
+}
+
+void ListView::setColumns(std::vector<ListColumn> columns)
+{
+    if (columns_ == columns)
+        return;
+    columns_ = std::move(columns);
+    touch();
+    columnsAt_ = revision();
 }
 
 void ListView::addColumn(std::string caption, int width)
 {
     columns_.push_back({std::move(caption), width});
     touch();
+    columnsAt_ = revision();
+}
+
+void ListView::rowChanged(int i)
+{
+    touch();
+    // A row changed again right after itself (a row's cells one by one)
+    // keeps one entry.
+    if (!changedRows_.empty() && changedRows_.back().second == i)
+        changedRows_.back().first = revision();
+    else
+        changedRows_.emplace_back(revision(), i);
+    if (changedRows_.size() > items_.size() + 64)
+        rowsChanged();
+}
+
+void ListView::rowsChanged()
+{
+    touch();
+    rowsAt_ = revision();
+    changedRows_.clear();
+}
+
+ListChanges ListView::changesSince(std::uint64_t revision) const
+{
+    ListChanges changes;
+    changes.columns = columnsAt_ > revision;
+    changes.rows = rowsAt_ > revision;
+    if (changes.rows)
+        return changes;
+    const auto after = std::partition_point(changedRows_.begin(), changedRows_.end(),
+                                            [revision](const auto &entry) { return entry.first <= revision; });
+    for (auto entry = after; entry != changedRows_.end(); ++entry)
+        changes.changed.push_back(entry->second);
+    std::sort(changes.changed.begin(), changes.changed.end());
+    changes.changed.erase(std::unique(changes.changed.begin(), changes.changed.end()), changes.changed.end());
+    return changes;
 }
 
 ListItem &ListView::add()
 {
-    touch();
+    rowsChanged();
     items_.emplace_back();
     return items_.back();
 }
@@ -281,14 +328,14 @@ void ListView::clear()
 {
     if (!items_.empty()) {
         items_.clear();
-        touch();
+        rowsChanged();
     }
 }
 
 void ListView::remove(int i)
 {
     items_.erase(items_.begin() + i);
-    touch();
+    rowsChanged();
 }
 
 void ListView::setChecked(int i, bool on)
@@ -296,7 +343,7 @@ void ListView::setChecked(int i, bool on)
     auto &it = items_.at(static_cast<std::size_t>(i));
     if (it.Checked != on) {
         it.Checked = on;
-        touch();
+        rowChanged(i);
     }
 }
 
@@ -317,7 +364,10 @@ int ListView::selectedCount() const
 void ListView::select(int i)
 {
     for (std::size_t k = 0; k < items_.size(); ++k)
-        items_[k].Selected = static_cast<int>(k) == i;
+        if (items_[k].Selected != (static_cast<int>(k) == i)) {
+            items_[k].Selected = static_cast<int>(k) == i;
+            rowChanged(static_cast<int>(k));
+        }
     touch();
 }
 
@@ -329,7 +379,7 @@ void ListView::sort()
     else
         std::stable_sort(items_.begin(), items_.end(),
                          [](const ListItem &a, const ListItem &b) { return a.Caption < b.Caption; });
-    touch();
+    rowsChanged();
 }
 
 void ListView::userToggle(int i)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -202,30 +203,49 @@ struct ListItem {
     bool operator==(const ListItem &) const = default;
 };
 
+// What changed in a list view since one of its revisions (ListView::changesSince).
+struct ListChanges {
+    bool columns = false;  // its columns were set anew or added to
+    // Rows were added, removed or reordered, or reached through
+    // mutableItems(): any row may differ.
+    bool rows = false;
+    // Otherwise: the rows changed in place (mutableItem, setChecked,
+    // select), ascending, each once.
+    std::vector<int> changed;
+};
+
 class ListView : public Control {
 public:
     ListView(Form *owner, std::string name, std::vector<ListColumn> columns = {}, bool checkBoxes = false);
 
     bool checkBoxes() const { return checkBoxes_; }
     const std::vector<ListColumn> &columns() const { return columns_; }
-    void setColumns(std::vector<ListColumn> columns) { set(columns_, std::move(columns)); }
+    void setColumns(std::vector<ListColumn> columns);
     void addColumn(std::string caption, int width = 80);
     bool multiSelect = false;
 
-    // Read access does not count as a change; the mutable accessors do.
+    // Read access does not count as a change; the mutable accessors do. A
+    // row taken by mutableItem counts as changed once taken: it is changed
+    // before anything shows the list again.
     const std::vector<ListItem> &items() const { return items_; }
     std::vector<ListItem> &mutableItems()
     {
-        touch();
+        rowsChanged();
         return items_;
     }
     int count() const { return static_cast<int>(items_.size()); }
     const ListItem &item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
     ListItem &mutableItem(int i)
     {
-        touch();
-        return items_.at(static_cast<std::size_t>(i));
+        ListItem &item = items_.at(static_cast<std::size_t>(i));
+        rowChanged(i);
+        return item;
     }
+    // What changed since `revision` (a revision() taken earlier): a front
+    // end that shows the list redraws that alone. A list whose rows changed
+    // in place more often than it has rows since its rows last moved tells
+    // them as rows changed (the record of them is bounded by its size).
+    ListChanges changesSince(std::uint64_t revision) const;
     ListItem &add();  // appends an empty row
     void clear();
     void remove(int i);
@@ -247,9 +267,16 @@ public:
     void userToggle(int i);
 
 private:
+    void rowChanged(int i);
+    void rowsChanged();
     std::vector<ListColumn> columns_;
     bool checkBoxes_;
     std::vector<ListItem> items_;
+    std::uint64_t columnsAt_ = 0;  // the revision of the last change of the columns
+    std::uint64_t rowsAt_ = 0;     // and of the rows as a whole
+    // The rows changed in place since then, by the revision of their last
+    // change, which rises along the record.
+    std::vector<std::pair<std::uint64_t, int>> changedRows_;
 };
 
 // Key/value rows; row 0 is the title row, data row i + 1 holds entry i.

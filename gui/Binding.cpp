@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <tuple>
 
@@ -453,11 +454,18 @@ public:
 
     // A list whose rows or columns a command changes (a load filling tens
     // of thousands of effects) is built once it has ended, not anew at
-    // every step of it; texts changed in place follow as they change.
+    // every step of it; texts changed in place follow as they change. A
+    // list that did not change since it was shown costs nothing here.
     bool followsAfterWork() const override
     {
-        QStringList headers;
-        return !shapeShown(headers, columnsNeeded(headers));
+        const std::uint64_t revision = view_->revision();
+        if (seenItems_ == revision)
+            return false;
+        if (askedAt_ != revision) {
+            askedAt_ = revision;
+            askedFollows_ = !shapeKept(view_->changesSince(seenItems_));
+        }
+        return askedFollows_;
     }
 
 protected:
@@ -466,31 +474,34 @@ protected:
         applyCommon(w_);
         if (seenItems_ == view_->revision())
             return;
+        const forms::ListChanges changes = view_->changesSince(seenItems_);
         pulling_ = true;
         QSignalBlocker block(w_);
-        QStringList headers;
-        const int columns = columnsNeeded(headers);
-        if (shapeShown(headers, columns)) {
-            // Same rows and columns: the texts change in place, so the list
-            // keeps its scroll position and the widths the user gave it.
-            for (int i = 0; i < view_->count(); ++i) {
-                const auto &item = view_->items()[static_cast<std::size_t>(i)];
-                QTreeWidgetItem *row = w_->topLevelItem(i);
-                row->setText(0, qs(item.Caption));
-                for (int k = 1; k < columns; ++k)
-                    row->setText(k, static_cast<std::size_t>(k - 1) < item.SubItems.size()
-                                        ? qs(item.SubItems[static_cast<std::size_t>(k - 1)])
-                                        : QString());
-                if (view_->checkBoxes())
-                    row->setCheckState(0, item.Checked ? Qt::Checked : Qt::Unchecked);
-                row->setSelected(item.Selected);
+        if (shapeKept(changes)) {
+            // Same rows and columns: what changed since the last redraw
+            // changes in place, so the list keeps its scroll position and
+            // the widths the user gave it.
+            const int columns = w_->columnCount();
+            if (changes.rows) {
+                for (int i = 0; i < view_->count(); ++i)
+                    showRow(i, columns);
+                countWidths();
+            } else {
+                for (int i : changes.changed) {
+                    showRow(i, columns);
+                    setWidth(i, rowWidth(i));
+                }
             }
-            markHeaders();
+            if (changes.columns)
+                markHeaders();
             seenItems_ = view_->revision();
             pulling_ = false;
             return;
         }
-        w_->setColumnCount(columns);
+        QStringList headers;
+        for (const auto &c : view_->columns())
+            headers << qs(c.caption);
+        w_->setColumnCount(columnsAfter(changes));
         w_->setHeaderLabels(headers);
         markHeaders();
         // A header that draws finds where each resized section lies, over
@@ -519,31 +530,82 @@ protected:
         for (int i = 0; i < rows.size(); ++i)
             if (view_->items()[static_cast<std::size_t>(i)].Selected)
                 rows[i]->setSelected(true);
+        countWidths();
         seenItems_ = view_->revision();
         pulling_ = false;
     }
 
 private:
-    // The captions of the list's columns, and the number of columns its
-    // rows need.
-    int columnsNeeded(QStringList &headers) const
+    // The columns row i needs: its caption's and one per sub-item.
+    int rowWidth(int i) const { return 1 + static_cast<int>(view_->item(i).SubItems.size()); }
+    // The columns the list needs after `changes`: one per column caption,
+    // and as many as its widest row needs (the rows' widths as shown
+    // updated by the rows changed in place, unless any row may differ).
+    int columnsAfter(const forms::ListChanges &changes) const
     {
-        for (const auto &c : view_->columns())
-            headers << qs(c.caption);
-        int columns = std::max<int>(1, static_cast<int>(headers.size()));
-        for (const auto &item : view_->items())
-            columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
-        return columns;
+        int columns = std::max<int>(1, static_cast<int>(view_->columns().size()));
+        if (changes.rows) {
+            for (int i = 0; i < view_->count(); ++i)
+                columns = std::max(columns, rowWidth(i));
+            return columns;
+        }
+        std::map<int, int> widths = rowsOfWidth_;
+        for (int i : changes.changed) {
+            const int before = widths_[static_cast<std::size_t>(i)];
+            if (--widths[before] == 0)
+                widths.erase(before);
+            ++widths[rowWidth(i)];
+        }
+        return widths.empty() ? columns : std::max(columns, widths.rbegin()->first);
     }
-    // Whether the widget shows the list's rows and columns.
-    bool shapeShown(const QStringList &headers, int columns) const
+    // Whether the widget, after `changes`, still has the list's rows and
+    // columns: the texts then change in place.
+    bool shapeKept(const forms::ListChanges &changes) const
     {
-        if (w_->columnCount() != columns || w_->topLevelItemCount() != view_->count())
+        if (w_->topLevelItemCount() != view_->count())
             return false;
-        for (int i = 0; i < static_cast<int>(headers.size()); ++i)
-            if (w_->headerItem()->text(i) != headers[i])
-                return false;
-        return true;
+        if (changes.columns)
+            for (int i = 0; i < static_cast<int>(view_->columns().size()); ++i)
+                if (i >= w_->columnCount() ||
+                    w_->headerItem()->text(i) != qs(view_->columns()[static_cast<std::size_t>(i)].caption))
+                    return false;
+        return w_->columnCount() == columnsAfter(changes);
+    }
+    // Writes row i's texts, check box and selection into its widget row
+    // of `columns` columns.
+    void showRow(int i, int columns)
+    {
+        const auto &item = view_->items()[static_cast<std::size_t>(i)];
+        QTreeWidgetItem *row = w_->topLevelItem(i);
+        row->setText(0, qs(item.Caption));
+        for (int k = 1; k < columns; ++k)
+            row->setText(k, static_cast<std::size_t>(k - 1) < item.SubItems.size()
+                                ? qs(item.SubItems[static_cast<std::size_t>(k - 1)])
+                                : QString());
+        if (view_->checkBoxes())
+            row->setCheckState(0, item.Checked ? Qt::Checked : Qt::Unchecked);
+        if (row->isSelected() != item.Selected)
+            row->setSelected(item.Selected);
+    }
+    // The rows' widths as shown, counted anew from every row.
+    void countWidths()
+    {
+        widths_.assign(static_cast<std::size_t>(view_->count()), 0);
+        rowsOfWidth_.clear();
+        for (int i = 0; i < view_->count(); ++i) {
+            widths_[static_cast<std::size_t>(i)] = rowWidth(i);
+            ++rowsOfWidth_[rowWidth(i)];
+        }
+    }
+    void setWidth(int i, int width)
+    {
+        int &shown = widths_[static_cast<std::size_t>(i)];
+        if (shown == width)
+            return;
+        if (--rowsOfWidth_[shown] == 0)
+            rowsOfWidth_.erase(shown);
+        ++rowsOfWidth_[width];
+        shown = width;
     }
     // A column whose values have no effect in the game: its header in the
     // notes' colour, its tool tip saying why.
@@ -558,7 +620,14 @@ private:
 
     forms::ListView *view_;
     QTreeWidget *w_;
-    std::uint64_t seenItems_ = 0;
+    std::uint64_t seenItems_ = 0;  // the list's revision the widget shows
+    // The columns each row shown needs, and the number of rows that need
+    // each number of columns.
+    std::vector<int> widths_;
+    std::map<int, int> rowsOfWidth_;
+    // followsAfterWork's answer for the list's revision it was asked at.
+    mutable std::uint64_t askedAt_ = 0;
+    mutable bool askedFollows_ = false;
     bool pulling_ = false;
 };
 

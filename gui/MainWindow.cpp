@@ -53,6 +53,10 @@ public:
     }
     std::function<void()> onHide;
     std::function<void()> onPaint;
+    // How far the start's loads have come (0 ... 100), or -1 while none
+    // runs: the panel shows it in place of its text, which asks for a click
+    // that the window does not take meanwhile.
+    std::function<int()> progress;
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -65,6 +69,16 @@ protected:
             picture_ = startPicture(width(), height());
         QPainter p(this);
         p.drawPixmap(event->rect(), picture_, event->rect());
+        shownPercent_ = progress ? progress() : -1;
+        if (shownPercent_ >= 0) {
+            const QRect bar = barRect();
+            p.setPen(QColor(0xF5, 0xE6, 0xC4, 200));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(bar.adjusted(0, 0, -1, -1));
+            p.fillRect(bar.adjusted(2, 2, -2, -2).adjusted(0, 0, -(bar.width() - 4) * (100 - shownPercent_) / 100, 0),
+                       QColor(0x3C, 0xB0, 0x43));
+            return;
+        }
         p.setPen(QColor(0xF5, 0xE6, 0xC4, 120 + static_cast<int>(100 * std::abs(((tick_ % 20) - 10) / 10.0))));
         p.drawText(lineRect(), Qt::AlignCenter, text());
     }
@@ -98,8 +112,12 @@ protected:
     void timerEvent(QTimerEvent *) override
     {
         ++tick_;
-        // A pixel around the text's box for its anti-aliased edges.
-        update(fontMetrics().boundingRect(lineRect(), Qt::AlignCenter, text()).adjusted(-2, -2, 2, 2));
+        // The text's line again when the progress changed, else the text
+        // alone, a pixel around its box for its anti-aliased edges.
+        if ((progress ? progress() : -1) != shownPercent_)
+            update(lineRect());
+        else if (shownPercent_ < 0)
+            update(fontMetrics().boundingRect(lineRect(), Qt::AlignCenter, text()).adjusted(-2, -2, 2, 2));
     }
     // The text pulses while the panel is on screen: a window that is hidden
     // or minimised hides the panel too.
@@ -122,12 +140,14 @@ protected:
 
 private:
     QRect lineRect() const { return QRect(0, height() - 120, width(), 40); }
+    QRect barRect() const { return QRect(width() / 2 - 150, height() - 106, 300, 12); }
     static QString text() { return QStringLiteral("点击任意处开始"); }
 
     std::function<void()> onClick_;
     QPixmap picture_;
     int tick_ = 0;
     int timer_ = 0;
+    int shownPercent_ = -1;  // the progress the panel shows
 };
 
 // The waiting splash: a turning ring, shown over the middle of the main
@@ -370,6 +390,7 @@ void MainWindow::buildStartPanel()
     panel->onHide = [this] { completeAfterFirstFrame(); };
     // The window's first frame is the panel's while the panel covers it.
     panel->onPaint = [this] { frameDrawn(); };
+    panel->progress = [this] { return form_.ProgBar.visible() ? form_.ProgBar.position() : -1; };
     startPanel_ = panel;
     panel->setGeometry(0, 0, width(), height());
     Bindings::instance().bind(form_.PnlStart, panel);
@@ -452,8 +473,9 @@ void MainWindow::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    // Start-up runs once the window is on screen.
-    QTimer::singleShot(0, this, [this] { Bindings::instance().dispatch([this] { form_.FormShow(); }); });
+    // The start panel comes with the window's first frame; the start's
+    // loads run once that frame is drawn (frameDrawn).
+    Bindings::instance().dispatch([this] { form_.ShowStartPanel(); });
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
@@ -466,6 +488,12 @@ void MainWindow::frameDrawn()
 {
     if (waitForFrame_)
         QTimer::singleShot(0, this, &MainWindow::completeAfterFirstFrame);
+    // The start's loads, which may take seconds, once the window is on
+    // screen: they show their progress over it.
+    if (shown_ && !loadStarted_) {
+        loadStarted_ = true;
+        QTimer::singleShot(0, this, [this] { Bindings::instance().dispatch([this] { form_.LoadAtStart(); }); });
+    }
 }
 
 void MainWindow::completeAfterFirstFrame()

@@ -40,6 +40,7 @@ private:
     QtUi &ui_;
     QTabWidget *tabs_ = nullptr;
     bool shown_ = false;
+    bool loadStarted_ = false;  // the start's loads (after the first frame)
     // True until the window's first frame: pages shown meanwhile wait for it.
     bool waitForFrame_ = true;
     QWidget *startPanel_ = nullptr;

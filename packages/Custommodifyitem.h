@@ -10,11 +10,14 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -155,13 +158,19 @@ TextState ChildText(const pugi::xml_node &node, const char *name, std::string &t
 // to 0x20 at both ends; the piece after the last ";" is always added.
 std::vector<std::string> SplitAddresses(const std::string &text);
 
+// How far the building of a package's items has come: told before each
+// child of its item list with the children done and their number; false
+// stops the building there (the package is then left part built).
+using PackageBuildProgress = std::function<bool(std::size_t done, std::size_t count)>;
+
 // Reads the children of a package's root element in document order: the
 // three header texts (a later one overwrites an earlier one; an unreadable one
 // throws PackageError) and, for every list element named listName, an item
 // built from each of its children named itemName.
 template <class Item> void ReadPackage(const pugi::xml_node &root, std::string &name, std::string &author,
                                        std::string &description, const char *listName, const char *itemName,
-                                       std::vector<std::unique_ptr<Item>> &items)
+                                       std::vector<std::unique_ptr<Item>> &items,
+                                       const PackageBuildProgress &progress = {})
 {
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
@@ -172,9 +181,17 @@ template <class Item> void ReadPackage(const pugi::xml_node &root, std::string &
             if (!OwnText(child, member))
                 throw PackageError("unreadable package text");
         } else if (element == listName) {
-            for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
+            std::size_t count = 0;
+            if (progress)
+                for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
+                    ++count;
+            std::size_t done = 0;
+            for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling(), ++done) {
+                if (progress && !progress(done, count))
+                    return;
                 if (item.type() == pugi::node_element && std::string_view(item.name()) == itemName)
                     items.push_back(std::make_unique<Item>(item));
+            }
         }
     }
 }

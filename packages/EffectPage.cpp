@@ -12,7 +12,10 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -40,11 +43,40 @@ public:
             progress_(percent);
         }
     }
+    // Tells the percent last told once more, for the messages it lets run.
+    void again()
+    {
+        if (progress_)
+            progress_(std::max(told_, 0));
+    }
+    bool given() const { return static_cast<bool>(progress_); }
 
 private:
     const std::function<void(int)> &progress_;
     int told_ = -1;
 };
+
+// How often the window's messages run while a package's file is read.
+constexpr std::chrono::milliseconds ReadingPump{10};
+
+// Reads and parses the package file at `path` (LoadPackageDocument) on a
+// thread of its own, calling `wait` every ReadingPump until it is done: a
+// file of tens of megabytes takes seconds, which the window spends taking
+// its messages. Without `wait`, on this thread.
+std::unique_ptr<pugi::xml_document> ReadPackageFile(const std::string &path, const std::function<void()> &wait)
+{
+    const auto read = [path] {
+        auto doc = std::make_unique<pugi::xml_document>();
+        LoadPackageDocument(*doc, path);  // an unreadable or broken file throws to the caller
+        return doc;
+    };
+    if (!wait)
+        return read();
+    std::future<std::unique_ptr<pugi::xml_document>> reading = std::async(std::launch::async, read);
+    while (reading.wait_for(ReadingPump) != std::future_status::ready)
+        wait();
+    return reading.get();
+}
 
 }  // namespace
 
@@ -53,27 +85,48 @@ struct TPackagePages::EffectLoad {
     // The row of each effect number loaded since the list was emptied.
     std::unordered_map<int, int> rowOf;
     PercentTold told;
-    int package = 0;  // the package loading now, 0 ... 2 of the three
+    int package = 0;       // the package loading now, 0 ... 2 of the three
+    bool stopped = false;  // a close stopped the load
 };
 
 bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
 {
-    pugi::xml_document doc;
-    LoadPackageDocument(doc, path);  // an unreadable or broken file throws to the caller
+    // Each package a third of the load: its items' building three quarters
+    // of it, the filling of their rows the rest. The messages that run at
+    // each step may ask the window to close, which stops the load.
+    const int from = 100 * load.package / 3, span = 100 / 3, building = span * 3 / 4;
+    const auto goOn = [&] {
+        load.stopped = load.stopped || host().PackageLoadStopped();
+        return !load.stopped;
+    };
+    load.told(from, 0, 0, 0);
+    if (!goOn())
+        return true;
+    const std::unique_ptr<pugi::xml_document> doc =
+        ReadPackageFile(path, load.told.given() ? std::function<void()>([&] { load.told.again(); }) : nullptr);
+    if (!goOn())
+        return true;
 
     std::unique_ptr<TSkillEffectPackage> package;
     try {
-        package = std::make_unique<TSkillEffectPackage>(doc.document_element());
+        package = std::make_unique<TSkillEffectPackage>(doc->document_element(),
+                                                        [&](std::size_t done, std::size_t count) {
+                                                            load.told(from, building, done, count);
+                                                            return goOn();
+                                                        });
         // A status list has the troop-status list's options before any
         // value is taken into it or shown.
-        for (const auto &item : package->Items)
-            BuildStatusLists(item->Params, statusRows_,
-                             "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName +
-                                 "]的");
+        if (!load.stopped)
+            for (const auto &item : package->Items)
+                BuildStatusLists(item->Params, statusRows_,
+                                 "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName +
+                                     "]的");
     } catch (const std::exception &e) {
         forms::ui().showMessage("读取特技效果配置文件" + forms::ShownPath(path) + "失败！" + PackageErrorDetail(e));
         return false;
     }
+    if (!goOn())
+        return true;
 
     // The columns the package's widest accepted item needs, added at once
     // before its rows: a column at a time would copy the list of columns
@@ -85,11 +138,12 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
             widest = std::max(widest, item->Params.size());
     if (widest + 3 > LstVwSkillEffect.columns().size())
         SetParamColumns(LstVwSkillEffect, 3, widest);
-    // Each package a third of the load.
     const std::size_t items = package->Items.size();
     for (std::size_t k = 0; k < items; ++k) {
         const auto &item = package->Items[k];
-        load.told(100 * load.package / 3, 100 / 3, k, items);
+        load.told(from + building, span - building, k, items);
+        if (!goOn())
+            break;
         const int n = item->SkillEffectIndex;
         if (n >= SkillEffectTableSize) {
             forms::ui().showMessage("无法加载特技效果编号大于60000的特技效果, ID = " + std::to_string(n));
@@ -110,6 +164,7 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
         for (const auto &param : item->Params)
             r.SubItems.push_back(ParamCellText(*param));
     }
+    // The items whose rows were filled point into it.
     effectPackages_.push_back(std::move(package));
     return true;
 }
@@ -123,6 +178,8 @@ std::vector<std::string> TPackagePages::LoadEffectPackages(const std::function<v
     EffectLoad load(progress);
     std::vector<std::string> failed;
     for (const char *file : EffectPackageFiles) {
+        if (load.stopped)
+            return failed;
         std::string path = platform::appFile(host().PackageAppPath(), file);
         try {
             if (!LoadEffectPackage(path, load))
@@ -135,6 +192,8 @@ std::vector<std::string> TPackagePages::LoadEffectPackages(const std::function<v
         }
         ++load.package;
     }
+    if (load.stopped)
+        return failed;
     LstVwSkillEffect.sort();
     load.told(100, 0, 0, 0);
     return failed;
@@ -185,6 +244,7 @@ void TPackagePages::SpBtnEffectRefreshClick()
     // has come, as the settings load does, with the user's input held, so
     // that the list changes by the packages alone.
     std::vector<std::string> failed, took, notTaken;
+    bool stopped = false;  // by a close, for the window that closes
     host().RunLoad(
         [&](const PackageHost::LoadProgress &progress) {
             std::fill(SkillEffectTable.begin(), SkillEffectTable.end(), nullptr);
@@ -194,12 +254,17 @@ void TPackagePages::SpBtnEffectRefreshClick()
             effectPackages_.clear();
             // The packages nine tenths of the reload, the waiting values the rest.
             failed = LoadEffectPackages([&](int percent) { progress(percent * 9 / 10); });
+            stopped = host().PackageLoadStopped();
+            if (stopped)
+                return;
             for (auto &[n, values] : before)
                 if (!SkillEffectTable[static_cast<std::size_t>(n)])
                     EffectValuesWaiting.insert_or_assign(n, std::move(values));
             TakeWaitingEffectValues(took, notTaken, [&](int percent) { progress(90 + percent / 10); });
         },
         [&] {
+            if (stopped)
+                return;
             std::string text;
             if (failed.empty()) {
                 text = "重新加载特技效果成功！";

@@ -34,7 +34,10 @@ void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::st
 // 一直在改动（等了 5 秒）"), is larger than MaxPackageFileSize (the text then
 // gives its size and the limit), cannot be deciphered (an enciphered file
 // whose deciphered bytes are no XML document included) or is no XML
-// document; nothing else tells it.
+// document; nothing else tells it. The effect load runs it on a thread of
+// its own beside the window's: it touches nothing but the file, `doc` and
+// `fileBytes` (no forms::ui()); the reader's waits for a file being written
+// are the system's sleeps, on that thread.
 void LoadPackageDocument(pugi::xml_document &doc, const std::string &path, std::string *fileBytes = nullptr);
 
 }  // namespace packages

@@ -110,6 +110,10 @@ public:
     // Here through SetProgress.
     virtual void RunLoad(const std::function<void(const LoadProgress &progress)> &load,
                          const std::function<void()> &then);
+    // Whether a close of the window waits for the load that runs (RunLoad's,
+    // or the start's): a load of the effect packages then stops at its next
+    // step, for the window that closes.
+    virtual bool PackageLoadStopped() const { return false; }
 };
 
 class TPackagePages {
@@ -168,7 +172,13 @@ public:
     // list is emptied first and sorted after. A package that cannot be read
     // or is refused is reported and the next one loads; returns the paths of
     // those that did not load (empty when all loaded). `progress`, when
-    // given, is told how far the load has come (0 ... 100) as it changes.
+    // given, is told how far the load has come (0 ... 100) as it changes,
+    // over the building of each package's items and the filling of their
+    // rows, and again every few milliseconds while a package's file is read
+    // and parsed (on a thread of its own): each call lets the window's
+    // messages run. A close that waits for the load (PackageLoadStopped)
+    // stops it at the next of these: nothing more is read, built or filled,
+    // and the list is not sorted.
     std::vector<std::string> LoadEffectPackages(const std::function<void(int percent)> &progress = {});
     int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
     void SpBtnEffectRefreshClick();
@@ -387,7 +397,8 @@ private:
     // lists with the options of the troop-status list (BuildStatusLists);
     // false (after its message) when the package model refuses it, or a
     // status list's value from the package is no option of those. A file
-    // that cannot be read, deciphered or parsed throws.
+    // that cannot be read, deciphered or parsed throws. A close that stops
+    // the load leaves the rest of the package out (EffectLoad::stopped).
     bool LoadEffectPackage(const std::string &path, EffectLoad &load);
     // Sets a parameter list's columns at once: its first `fixed` columns as
     // they are, then "参数1" ... "参数<params>", each 120 wide and

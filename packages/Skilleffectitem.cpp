@@ -22,10 +22,11 @@ TSkillEffectItem::TSkillEffectItem(const pugi::xml_node &node)
     }
 }
 
-TSkillEffectPackage::TSkillEffectPackage(const pugi::xml_node &root)
+TSkillEffectPackage::TSkillEffectPackage(const pugi::xml_node &root, const PackageBuildProgress &progress)
 {
     try {
-        ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "SkillEffectItems", "SkillEffectItem", Items);
+        ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "SkillEffectItems", "SkillEffectItem", Items,
+                    progress);
     } catch (const std::exception &) {
         RethrowAs("Create SkillEffectPackage Error");
     }

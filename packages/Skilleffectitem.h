@@ -21,8 +21,9 @@ public:
 class TSkillEffectPackage {
 public:
     // Builds the package from the document's root element; throws
-    // PackageError "Create SkillEffectPackage Error".
-    explicit TSkillEffectPackage(const pugi::xml_node &root);
+    // PackageError "Create SkillEffectPackage Error". `progress`, when
+    // given, is told how far the items have come and may stop them.
+    explicit TSkillEffectPackage(const pugi::xml_node &root, const PackageBuildProgress &progress = {});
 
     std::string PackageName;
     std::string PackageAuthor;

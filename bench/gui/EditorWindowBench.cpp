@@ -10,6 +10,7 @@
 // Without a display the window draws off screen.
 #include "bench/Ratio.h"
 #include "bench/editor/EditorGame.h"
+#include "bench/gui/WindowBench.h"
 #include "forms/ScriptedUi.h"
 #include "gui/Binding.h"
 #include "gui/QtUi.h"
@@ -21,30 +22,11 @@
 #include <QTableView>
 #include <QWindow>
 
-#include <cstdlib>
 
 namespace {
 
 using namespace editorbench;
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "gui_bench";
-    static char *argv[] = {name, nullptr};
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication qt(argc, argv);
-    return qt;
-}
-
-// The window's Ui without blocking message boxes.
-class QuietUi : public gui::QtUi {
-public:
-    void showMessage(const std::string &text) override { messages.push_back(text); }
-    void showError(const std::string &text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
+using bench::QuietUi;
 
 // Counts the paint events of the widgets it watches.
 class PaintCounter : public QObject {
@@ -62,7 +44,7 @@ protected:
 
 void ReadMemory(benchmark::State &state)
 {
-    application();
+    bench::application();
     Host host(*game().memory);
     QuietUi ui;
     forms::ScopedUi scope(ui);

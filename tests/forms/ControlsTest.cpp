@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace forms;
 
 TEST(CheckBox, NewValueFiresClickSameValueDoesNot)
@@ -155,6 +160,63 @@ TEST(ListView, RowsChecksSelectionAndSort)
     EXPECT_EQ(view.revision(), before) << "reading is not a change";
     view.mutableItem(0).Caption = "8";
     EXPECT_GT(view.revision(), before);
+}
+
+// What a list tells of its changes since a revision taken earlier: the rows
+// changed in place after it (each once, in order), not those before it; a
+// change of its rows as a whole, or of its columns, as such; and, once the
+// rows changed in place outnumber its rows, its rows as a whole.
+TEST(ListView, TellsWhatChangedSinceARevision)
+{
+    Form form("F");
+    ListView view(&form, "LstVw", {{"编号", 40}}, true);
+    for (int i = 0; i < 10; ++i)
+        view.add().Caption = std::to_string(i);
+    const std::uint64_t start = view.revision();
+    EXPECT_EQ(view.changesSince(start).changed, std::vector<int>{});
+    EXPECT_FALSE(view.changesSince(start).rows);
+    EXPECT_TRUE(view.changesSince(0).rows) << "a list never seen changed whole";
+    EXPECT_TRUE(view.changesSince(0).columns);
+
+    view.mutableItem(7).Caption = "七";
+    view.setChecked(2, true);
+    view.mutableItem(7).SubItems = {"a"};
+    const std::uint64_t middle = view.revision();
+    view.select(4);
+    view.setChecked(2, true);  // no change
+    EXPECT_EQ(view.changesSince(start).changed, (std::vector<int>{2, 4, 7}));
+    EXPECT_EQ(view.changesSince(middle).changed, std::vector<int>{4});
+    view.select(5);
+    EXPECT_EQ(view.changesSince(middle).changed, (std::vector<int>{4, 5}));
+    EXPECT_FALSE(view.changesSince(start).rows || view.changesSince(start).columns);
+
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool rows, columns;
+    } cases[] = {
+        {"a row added", [&] { view.add(); }, true, false},
+        {"a row removed", [&] { view.remove(0); }, true, false},
+        {"the rows sorted", [&] { view.sort(); }, true, false},
+        {"every row reached", [&] { (void)view.mutableItems(); }, true, false},
+        {"a column added", [&] { view.addColumn("名称"); }, false, true},
+        {"the columns set", [&] { view.setColumns({{"号", 40}}); }, false, true},
+        {"more rows changed than it has", [&] {
+             for (int k = 0; k < 100; ++k)
+                 view.mutableItem(k % 2).Caption = std::to_string(k);
+         }, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = view.revision();
+        c.change();
+        const ListChanges changes = view.changesSince(before);
+        EXPECT_EQ(changes.rows, c.rows);
+        EXPECT_EQ(changes.columns, c.columns);
+        view.mutableItem(1).Caption = "x";
+        EXPECT_EQ(view.changesSince(view.revision() - 1).changed, std::vector<int>{1}) << "after it";
+        EXPECT_FALSE(view.changesSince(view.revision() - 1).rows);
+    }
 }
 
 TEST(RadioButton, GroupExcludesAndMayBeAllUnchecked)

@@ -20,8 +20,12 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -82,6 +86,116 @@ TEST_F(Binding, AWidgetOfTheWrongKindIsRefusedByTheControlsName)
             EXPECT_NE(std::string(e.what()).find(c.control->name()), std::string::npos) << e.what();
         }
     }
+}
+
+// Whether a list's widget shows the list as it is: its columns and their
+// captions, and every row's cells, check box and selection.
+::testing::AssertionResult ShowsTheList(const QTreeWidget &w, const forms::ListView &list)
+{
+    int columns = std::max<int>(1, static_cast<int>(list.columns().size()));
+    for (const forms::ListItem &item : list.items())
+        columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
+    if (w.columnCount() != columns)
+        return ::testing::AssertionFailure() << w.columnCount() << " columns, not " << columns;
+    for (int k = 0; k < static_cast<int>(list.columns().size()); ++k)
+        if (w.headerItem()->text(k).toStdString() != list.columns()[static_cast<std::size_t>(k)].caption)
+            return ::testing::AssertionFailure() << "header " << k << " is " << w.headerItem()->text(k).toStdString();
+    if (w.topLevelItemCount() != list.count())
+        return ::testing::AssertionFailure() << w.topLevelItemCount() << " rows, not " << list.count();
+    for (int i = 0; i < list.count(); ++i) {
+        const forms::ListItem &item = list.item(i);
+        const QTreeWidgetItem *row = w.topLevelItem(i);
+        for (int k = 0; k < columns; ++k) {
+            const std::string want = k == 0 ? item.Caption
+                                     : static_cast<std::size_t>(k - 1) < item.SubItems.size()
+                                         ? item.SubItems[static_cast<std::size_t>(k - 1)]
+                                         : std::string();
+            if (row->text(k).toStdString() != want)
+                return ::testing::AssertionFailure() << "row " << i << " column " << k << " shows \""
+                                                     << row->text(k).toStdString() << "\", not \"" << want << "\"";
+        }
+        if ((row->checkState(0) == Qt::Checked) != item.Checked || row->isSelected() != item.Selected)
+            return ::testing::AssertionFailure() << "row " << i << "'s check box or selection";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A list that a command changes is shown as it is after every redraw: while
+// the command runs (its pumps) when its rows and columns stay, and once it
+// has ended whatever changed. Each change is shown, however the list's
+// refresh finds what changed since the last: a cell, a check box, the
+// selection, a row widened beyond the columns and narrowed again, rows
+// added, removed, sorted or reached all at once, the columns, and more
+// changes in place than the list has rows.
+TEST_F(Binding, AListShowsEveryChangeOfACommand)
+{
+    forms::ListView list(&form, "LstVwX", {{"编号", 40}, {"名称", 90}}, true);
+    list.multiSelect = true;
+    for (int i = 0; i < 100; ++i) {
+        forms::ListItem &row = list.add();
+        row.Caption = std::to_string(i);
+        row.SubItems = {"n" + std::to_string(i)};
+    }
+    auto &b = gui::Bindings::instance();
+    auto *w = qobject_cast<QTreeWidget *>(b.make(list, &parent));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(ShowsTheList(*w, list));
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool shownDuringTheCommand;  // its rows and columns stay
+    } changes[] = {
+        {"nothing", [] {}, true},
+        {"a cell", [&] { list.mutableItem(7).SubItems[0] = "七"; }, true},
+        {"a caption and a cell of two rows", [&] {
+             list.mutableItem(3).Caption = "三";
+             list.mutableItem(90).SubItems[0] = "九十";
+         }, true},
+        {"two rows checked", [&] {
+             list.setChecked(9, true);
+             list.setChecked(10, true);
+         }, true},
+        {"a check box taken away", [&] { list.setChecked(9, false); }, true},
+        {"a row selected", [&] { list.select(11); }, true},
+        {"another row selected", [&] { list.select(12); }, true},
+        {"two rows selected through their items", [&] {
+             list.mutableItem(20).Selected = true;
+             list.mutableItem(21).Selected = true;
+         }, true},
+        {"a row widened beyond the columns", [&] { list.mutableItem(5).SubItems = {"a", "b", "c"}; }, false},
+        {"a cell of the widened row", [&] { list.mutableItem(5).SubItems[2] = "丙"; }, true},
+        {"the widest row narrowed", [&] { list.mutableItem(5).SubItems = {"a"}; }, false},
+        {"a row added", [&] {
+             forms::ListItem &row = list.add();
+             row.Caption = "100";
+             row.SubItems = {"新"};
+         }, false},
+        {"a row removed", [&] { list.remove(0); }, false},
+        {"the rows sorted", [&] { list.sort(); }, true},
+        {"every row through the items", [&] {
+             for (forms::ListItem &row : list.mutableItems())
+                 row.SubItems[0] += "'";
+         }, true},
+        {"a column's caption", [&] { list.setColumns({{"号", 40}, {"名称", 90}}); }, false},
+        {"a column added", [&] { list.addColumn("说明"); }, false},
+        {"a column's width", [&] { list.setColumns({{"号", 60}, {"名称", 90}, {"说明", 80}}); }, true},
+        {"more rows changed in place than the list has", [&] {
+             for (int k = 0; k < 300; ++k)
+                 list.mutableItem(k % 2 == 0 ? k % 100 : 99 - k % 100).SubItems[0] = "改" + std::to_string(k);
+         }, true},
+        {"the rows cleared", [&] { list.clear(); }, false},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        b.refreshDuringWork();
+        if (c.shownDuringTheCommand) {
+            EXPECT_TRUE(ShowsTheList(*w, list)) << "during the command";
+        }
+        b.refreshAll();
+        EXPECT_TRUE(ShowsTheList(*w, list)) << "after it";
+    }
+    b.clear();  // before the list goes
 }
 
 // A memo's mouse and drops come to its viewport: its key filter holds there

@@ -48,6 +48,9 @@ protected:
         application->EditorForm->setHost(&host);
         window = std::make_unique<gui::MainWindow>(*application, ui);
         window->show();
+        // The start's loads, which hold the window's input, are over before
+        // any dialog opens.
+        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
         application->MainForm->SpBtnEditorClick();
         editorWindow = window->findChild<QWidget *>("EditorForm");
         ASSERT_TRUE(editorWindow);

@@ -1,4 +1,5 @@
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/GeneratedPackages.h"
 #include "tests/support/StandInGame.h"
 
 #include "app/SmallDialogs.h"
@@ -543,6 +544,102 @@ TEST_F(MainWindow, FirstTabIsBuiltAfterTheFirstFrameOrWhenTheStartPanelGoes)
     }
 }
 
+// At the start the window comes on screen first, its start panel drawn,
+// and only then are the effect packages read: a package of thousands of
+// effects shows its progress on the panel, in place of the line that asks
+// for a click, while the window's messages run.
+TEST_F(MainWindow, TheWindowIsDrawnBeforeTheStartReadsThePackages)
+{
+    std::ofstream(dir / "effect-conf" / "OriginalEffect.vcp", std::ios::binary)
+        << testsupport::GeneratedData::everyNumberPackage(6000);
+    auto &f = *application->MainForm;
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    auto *panel = window->findChild<QWidget *>("PnlStart");
+    ASSERT_TRUE(panel);
+    struct FirstPaint : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && seen) {
+                seen();
+                seen = nullptr;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    } firstPaint;
+    std::optional<bool> readBeforeTheFirstFrame;
+    firstPaint.seen = [&] { readBeforeTheFirstFrame = !f.AppPath.empty() || f.LstVwSkillEffect.count() > 0; };
+    panel->installEventFilter(&firstPaint);
+    int pumps = 0, exposed = 0, barShown = 0;
+    bool pictured = false;
+    ui.duringPump = [&] {
+        if (!f.ProgBar.visible())
+            return;
+        ++pumps;
+        exposed += window->windowHandle()->isExposed() && panel->isVisible();
+        // The bar on the panel, at its left end once the load has begun.
+        const QImage shot = window->grab().toImage();
+        const QRect bar(panel->width() / 2 - 150, panel->height() - 106, 300, 12);
+        barShown += shot.pixelColor(bar.left() + 3, bar.center().y()) == QColor(0x3C, 0xB0, 0x43);
+        if (!pictured && f.ProgBar.position() >= 20) {
+            pictured = true;
+            saveScreenshot(window.get(), "start-panel-loading.png");
+        }
+    };
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return f.LstVwSkillEffect.count() == 6000 && !f.ProgBar.visible(); }, 60000));
+    ui.duringPump = nullptr;
+    ASSERT_TRUE(readBeforeTheFirstFrame.has_value()) << "the panel was drawn";
+    EXPECT_FALSE(*readBeforeTheFirstFrame) << "the start read the packages before the window's first frame";
+    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(exposed, pumps) << "the window was on screen at every pump of the start";
+    EXPECT_GT(barShown, 0) << "the panel showed the progress";
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// A close of the window during a reload of a large effect package takes
+// effect at the reload's next step, whether the file is being read or its
+// effects built: nothing more comes into the list, the reload says nothing,
+// and the window closes.
+TEST_F(MainWindow, ACloseDuringTheReloadOfALargePackageClosesTheWindowAtItsNextStep)
+{
+    std::ofstream(dir / "effect-conf" / "OriginalEffect.vcp", std::ios::binary)
+        << testsupport::GeneratedData::everyNumberPackage(6000);
+    auto &f = *application->MainForm;
+    for (const int closeAt : {1, 2}) {
+        SCOPED_TRACE(closeAt == 1 ? "as the package begins" : "as its file is read or its effects built");
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return f.LstVwSkillEffect.count() == 6000 && !f.ProgBar.visible(); }, 60000));
+        gui::Bindings::instance().dispatch([&] { f.ImgStartClick(); });
+        ui.messages.clear();
+        int pumps = 0, rowsAtClose = -1, positionAtClose = -1;
+        bool movedAfter = false;
+        ui.duringPump = [&] {
+            ++pumps;
+            if (pumps == closeAt) {
+                rowsAtClose = f.LstVwSkillEffect.count();
+                positionAtClose = f.ProgBar.position();
+                // As the window system's close reaches the window.
+                QCloseEvent close;
+                QApplication::sendEvent(window->windowHandle(), &close);
+            } else if (pumps > closeAt) {
+                movedAfter = movedAfter || f.ProgBar.position() != positionAtClose ||
+                             f.LstVwSkillEffect.count() != rowsAtClose;
+            }
+        };
+        gui::Bindings::instance().dispatch([&] { f.SpBtnEffectRefreshClick(); });
+        ui.duringPump = nullptr;
+        EXPECT_EQ(rowsAtClose, 0);
+        EXPECT_FALSE(movedAfter) << "the reload went on after the close";
+        EXPECT_EQ(f.LstVwSkillEffect.count(), 0);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"重新加载特技效果将会重置现有特技效果的配置参数，确定要继续么？"});
+        EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 3000)) << "the window closed";
+        window.reset();
+    }
+}
+
 // A page's widgets are made when one of its tabs is first shown, showing the
 // state its controls reached meanwhile; every tab then holds its widgets.
 class MainWindowTabs : public testsupport::PageWindow {
@@ -597,6 +694,7 @@ TEST_F(MainWindow, ApplyingTheSameSettingsAgainWritesTheBytesAlreadyThere)
             box->setChecked(true);
     window = std::make_unique<gui::MainWindow>(*application, ui);
     window->show();
+    ASSERT_TRUE(waitFor([&] { return !form.AppPath.empty(); }, 3000)) << "the start ran";
     importCompleteSkillFile();
     ASSERT_TRUE(waitFor([&] { return form.PnlStart.visible(); }, 3000));
     QTest::mouseClick(window->findChild<QWidget *>("PnlStart"), Qt::LeftButton);

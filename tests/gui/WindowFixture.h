@@ -83,6 +83,14 @@ public:
         openedDocuments.push_back(pathOrUrl);
         return *documentOpens;
     }
+    // Runs at every message pump of a command, before the pump.
+    void processMessages() override
+    {
+        if (duringPump)
+            duringPump();
+        gui::QtUi::processMessages();
+    }
+    std::function<void()> duringPump;
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     // Questions show in the real box (else each is answered OK at once).

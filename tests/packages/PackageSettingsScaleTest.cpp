@@ -31,13 +31,15 @@ protected:
         const std::size_t from = text.find("  <SkillEffect>"), to = text.find("</Config>");
         return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
     }
-    // Runs `run`, a load, asking a close at its pump `closeAt`, and checks
-    // what the window showed at every pump (the user's input held, the bar
-    // shown, its position never going back and last at 100) and the close:
-    // it waited, came once `run` had ended (`atClose` checks what stands
-    // then), and the window closes without a question afterwards. Returns
-    // the number of pumps.
-    std::size_t runWithProgressChecked(const std::function<void()> &run, std::size_t closeAt,
+    // Runs `run`, a load, asking a close at the first of its pumps for which
+    // `closeAt` (given the pump's number, from 1) holds, and checks what the
+    // window showed at every pump (the user's input held, the bar shown, its
+    // position never going back and last at 100) and the close: it waited,
+    // came once `run` had ended (`atClose` checks what stands then), and the
+    // window closes without a question afterwards. Returns the number of
+    // pumps.
+    std::size_t runWithProgressChecked(const std::function<void()> &run,
+                                       const std::function<bool(std::size_t pump)> &closeAt,
                                        const std::function<void()> &atClose = {})
     {
         struct Pump {
@@ -47,11 +49,13 @@ protected:
         };
         std::vector<Pump> pumps;
         int closes = 0;
-        bool closedDuring = true;
+        bool asked = false, closedDuring = true;
         ui.onProcessMessages = [&] {
             pumps.push_back({ui.inputHolds, form->ProgBar.visible(), form->ProgBar.position()});
-            if (pumps.size() == closeAt)
+            if (!asked && closeAt(pumps.size())) {
+                asked = true;
                 closedDuring = form->FormCloseQuery();
+            }
         };
         form->OnCloseAfterStop = [&] {
             ++closes;
@@ -69,6 +73,7 @@ protected:
             }
         }
         EXPECT_TRUE(!pumps.empty() && pumps.back().position == 100);
+        EXPECT_TRUE(asked);
         EXPECT_FALSE(closedDuring) << "the close waits";
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(ui.inputHolds, 0);
@@ -121,31 +126,37 @@ TEST_F(GeneratedSettings, ALoadAndASaveGiveTheFileBack)
 
 // A load, the command's or the start's of the last settings file, shows how
 // far it has come as the apply does: the progress bar up to 100 over the
-// effect rows, the window's messages let run in between with the user's
-// input held. A close meanwhile is not refused for good: the window closes
-// once the load has ended, without a question.
+// effect rows (at the start, whose effect packages take the bar's first
+// half, over its second half), the window's messages let run in between
+// with the user's input held. A close meanwhile is not refused for good:
+// the window closes once the load has ended, without a question.
 TEST_F(GeneratedSettings, ALoadShowsItsProgressAndACloseWaitsForItsEnd)
 {
     GeneratedData data;
     data.waiting = 10;
-    const std::vector<std::pair<const char *, std::function<void()>>> loads = {
-        {"the load command",
+    const struct {
+        const char *what;
+        std::function<void()> before, load;
+        std::function<bool(std::size_t pump)> closeAt;  // within the settings load
+    } loads[] = {
+        {"the load command", [&] { start(data); },
          [&] {
-             start(data);
              ui.fileAnswers.push_back((dir / "s.varn").string());
              form->SpBtnLoad.click();
-         }},
+         },
+         [](std::size_t pump) { return pump == 60; }},
         {"the start",
          [&] {
              data.install(dir);
              writeFile("ZIZUZUZEV.ini", "\r\n" + (dir / "s.varn").string() + "\r\n\r\n\r\n\r\n\r\n\r\n");
-             form->FormShow();
-         }},
+         },
+         [&] { form->FormShow(); }, [&](std::size_t) { return form->ProgBar.position() >= 75; }},
     };
-    for (const auto &[what, load] : loads) {
+    for (const auto &[what, before, load, closeAt] : loads) {
         SCOPED_TRACE(what);
         reset();
-        const std::size_t pumps = runWithProgressChecked(load, 60);
+        before();
+        const std::size_t pumps = runWithProgressChecked(load, closeAt);
         EXPECT_EQ(ui.messages.size(), 1u) << "the values that wait";
         EXPECT_EQ(form->SkillEffectTable[118]->Params[2]->StringValue, "v118");
         EXPECT_GE(pumps, 120u) << "after every row read and taken";
@@ -155,22 +166,110 @@ TEST_F(GeneratedSettings, ALoadShowsItsProgressAndACloseWaitsForItsEnd)
 // A reload of the effect list shows how far it has come as the load does:
 // the progress bar up to 100 over the effects loaded and the waiting values
 // taken, the window's messages let run in between with the user's input
-// held. A close meanwhile waits: the window closes once the reload has ended
-// and said what it did.
+// held. A close once the packages are in (as the waiting values are taken)
+// waits: the window closes once the reload has ended and said what it did.
 TEST_F(GeneratedSettings, AReloadShowsItsProgressAndACloseWaitsForItsEnd)
 {
     GeneratedData data;
     start(data);
     form->EffectValuesWaiting = data.waitingForLoaded();
-    const std::size_t pumps = runWithProgressChecked([&] { form->SpBtnEffectRefresh.click(); }, 30, [&] {
-        EXPECT_EQ(ui.messages.size(), 1u) << "after its box";
-        EXPECT_EQ(ui.inputHolds, 0);
-    });
+    const std::size_t pumps = runWithProgressChecked(
+        [&] { form->SpBtnEffectRefresh.click(); }, [&](std::size_t) { return form->ProgBar.position() > 90; },
+        [&] {
+            EXPECT_EQ(ui.messages.size(), 1u) << "after its box";
+            EXPECT_EQ(ui.inputHolds, 0);
+        });
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].find("有60个特技效果重新加载，取回了等待它们的参数值"), std::string::npos)
         << ui.messages[0];
     EXPECT_EQ(form->SkillEffectTable[118]->Params[2]->StringValue, "v118");
     EXPECT_GE(pumps, 60u) << "through the effects loaded and the values taken";
+}
+
+// A close asked while the effect packages load, at the start or by a
+// reload, takes effect at the load's next step: a package of thousands of
+// effects shows its progress while its file is read and its items are
+// built and their rows filled, and a close asked at any of these steps
+// stops it there (the bar moves no more, no row comes in after it); the
+// window closes at once, without a question, the start goes no further (no
+// package listed, no settings file loaded) and the reload says nothing of
+// what it left undone.
+TEST_F(GeneratedSettings, ACloseStopsTheLoadOfTheEffectPackagesAtItsNextStep)
+{
+    constexpr int Effects = 3000;
+    const std::string package = GeneratedData::everyNumberPackage(Effects);
+    GeneratedData settings;
+    settings.effects = 0;
+    settings.waiting = 0;
+    const struct {
+        const char *when;
+        std::function<bool(std::size_t pump)> closeAt;
+    } whens[] = {
+        {"as the first package begins", [](std::size_t pump) { return pump == 1; }},
+        {"as its file is read or its items built", [](std::size_t pump) { return pump == 2; }},
+        {"as its items are built", [&](std::size_t) { return form->ProgBar.position() >= 10; }},
+        {"as its rows are filled", [&](std::size_t) { return form->LstVwSkillEffect.count() > 0; }},
+    };
+    const struct {
+        const char *what;
+        std::function<void()> run;
+        int from, span;  // the bar the packages take
+    } loads[] = {
+        {"the start", [&] { form->FormShow(); }, 0, 50},
+        {"a reload",
+         [&] {
+             ui.confirmAnswers = {true};
+             form->SpBtnEffectRefresh.click();
+         },
+         0, 90},
+    };
+    for (const auto &load : loads)
+        for (const auto &when : whens) {
+            SCOPED_TRACE(std::string(load.what) + ", " + when.when);
+            reset();
+            settings.install(dir);
+            writeFile("effect-conf/OriginalEffect.vcp", package);
+            writeFile("ZIZUZUZEV.ini", "\r\n" + (dir / "s.varn").string() + "\r\n\r\n\r\n\r\n\r\n\r\n");
+            if (std::string(load.what) == "a reload") {
+                form->FormShow();
+                ui.messages.clear();
+            }
+            const std::string caption = form->caption();
+            struct Pump {
+                int position, rows;
+            };
+            std::vector<Pump> pumps;
+            std::size_t askedAt = 0;
+            int closes = 0;
+            ui.onProcessMessages = [&] {
+                pumps.push_back({form->ProgBar.position(), form->LstVwSkillEffect.count()});
+                if (!askedAt && when.closeAt(pumps.size())) {
+                    askedAt = pumps.size();
+                    EXPECT_FALSE(form->FormCloseQuery()) << "the close waits for the load's next step";
+                }
+            };
+            form->OnCloseAfterStop = [&] {
+                ++closes;
+                EXPECT_FALSE(form->ProgBar.visible());
+            };
+            load.run();
+            ui.onProcessMessages = nullptr;
+            ASSERT_NE(askedAt, 0u);
+            EXPECT_EQ(closes, 1);
+            EXPECT_EQ(ui.inputHolds, 0);
+            EXPECT_FALSE(form->ProgBar.visible());
+            for (std::size_t k = askedAt; k < pumps.size(); ++k) {
+                EXPECT_EQ(pumps[k].position, pumps[askedAt - 1].position) << "the bar moved at pump " << k + 1;
+                EXPECT_EQ(pumps[k].rows, pumps[askedAt - 1].rows) << "a row came in at pump " << k + 1;
+            }
+            EXPECT_EQ(form->LstVwSkillEffect.count(), pumps[askedAt - 1].rows);
+            EXPECT_LT(pumps[askedAt - 1].position, load.from + load.span / 3) << "within the first package";
+            EXPECT_LT(form->LstVwSkillEffect.count(), Effects);
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(form->LstVwCMPackage.count(), load.what == std::string("the start") ? 0 : settings.packages);
+            EXPECT_EQ(form->caption(), caption) << "no settings file loaded";
+            EXPECT_TRUE(form->FormCloseQuery()) << "once the load has stopped";
+        }
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// What the window benchmarks share: the application (drawing off screen
+// without a display) and a Ui whose message boxes do not wait for a click.
+#pragma once
+
+#include "gui/QtUi.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The application, made at the first call.
+inline QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "gui_bench";
+    static char *argv[] = {name, nullptr};
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Never destroyed: the program's windows leave pictures and fonts whose
+    // clean-up at the exit would come after the application's.
+    static QApplication *qt = new QApplication(argc, argv);
+    return *qt;
+}
+
+// The window's Ui without blocking message boxes.
+class QuietUi : public gui::QtUi {
+public:
+    void showMessage(const std::string &text) override { messages.push_back(text); }
+    void showError(const std::string &text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+}  // namespace bench
