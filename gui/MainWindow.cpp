@@ -69,13 +69,21 @@ protected:
             picture_ = startPicture(width(), height());
         QPainter p(this);
         p.drawPixmap(event->rect(), picture_, event->rect());
-        shownPercent_ = progress ? progress() : -1;
-        if (shownPercent_ >= 0) {
+        // A paint of part of the line (the window's own redraw of a widget
+        // under the panel, the status's bar among them) draws that part of
+        // the line as it is now, and asks for the whole line once more: the
+        // rest of it still shows the earlier state.
+        const int percent = progress ? progress() : -1;
+        if ((QRegion(lineRect()) - event->region()).isEmpty())
+            shownPercent_ = percent;
+        else if (percent != shownPercent_)
+            update(lineRect());
+        if (percent >= 0) {
             const QRect bar = barRect();
             p.setPen(QColor(0xF5, 0xE6, 0xC4, 200));
             p.setBrush(Qt::NoBrush);
             p.drawRect(bar.adjusted(0, 0, -1, -1));
-            p.fillRect(bar.adjusted(2, 2, -2, -2).adjusted(0, 0, -(bar.width() - 4) * (100 - shownPercent_) / 100, 0),
+            p.fillRect(bar.adjusted(2, 2, -2, -2).adjusted(0, 0, -(bar.width() - 4) * (100 - percent) / 100, 0),
                        QColor(0x3C, 0xB0, 0x43));
             return;
         }
