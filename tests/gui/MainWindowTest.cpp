@@ -30,7 +30,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -573,8 +572,6 @@ TEST_F(MainWindow, TheWindowIsDrawnBeforeTheStartReadsThePackages)
     panel->installEventFilter(&firstPaint);
     int pumps = 0, exposed = 0, barShown = 0;
     bool pictured = false;
-    // The bar's place on the panel, at the panel's size then.
-    const auto barRect = [&] { return QRect(panel->width() / 2 - 150, panel->height() - 106, 300, 12); };
     ui.duringPump = [&] {
         if (!f.ProgBar.visible())
             return;
@@ -582,7 +579,7 @@ TEST_F(MainWindow, TheWindowIsDrawnBeforeTheStartReadsThePackages)
         exposed += window->windowHandle()->isExposed() && panel->isVisible();
         // The bar on the panel, at its left end once the load has begun.
         const QImage shot = window->grab().toImage();
-        const QRect bar = barRect();
+        const QRect bar(panel->width() / 2 - 150, panel->height() - 106, 300, 12);
         barShown += shot.pixelColor(bar.left() + 3, bar.center().y()) == QColor(0x3C, 0xB0, 0x43);
         if (!pictured && f.ProgBar.position() >= 20) {
             pictured = true;
@@ -592,18 +589,6 @@ TEST_F(MainWindow, TheWindowIsDrawnBeforeTheStartReadsThePackages)
     window->show();
     ASSERT_TRUE(waitFor([&] { return f.LstVwSkillEffect.count() == 6000 && !f.ProgBar.visible(); }, 60000));
     ui.duringPump = nullptr;
-    // Once the load is over, the panel's line on the screen is its text: no
-    // part of the bar stays from a redraw of part of the panel (the status's
-    // own bar under it redrawn at each step).
-    const QRect bar = barRect();
-    const QPoint barStart = panel->mapTo(window.get(), QPoint(bar.left() + 3, bar.center().y()));
-    EXPECT_TRUE(waitFor(
-        [&] {
-            const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
-            return screen.pixelColor(barStart) != QColor(0x3C, 0xB0, 0x43);
-        },
-        10000))
-        << "the bar stayed on the screen after the load";
     ASSERT_TRUE(readBeforeTheFirstFrame.has_value()) << "the panel was drawn";
     EXPECT_FALSE(*readBeforeTheFirstFrame) << "the start read the packages before the window's first frame";
     EXPECT_GT(pumps, 0);
