@@ -204,7 +204,7 @@ std::string OptionsDiffer(const TCustomModifyParam &shown, const TCustomModifyPa
 // rows had when each was read.
 bool SameStatusList(const TCustomModifyParam &a, const TCustomModifyParam &b)
 {
-    return a.Type == "ValueList" && IsStatusPreList(a.PreList) && a.PreList == b.PreList;
+    return IsStatusList(a) && a.PreList == b.PreList;
 }
 
 // Puts the ticks and values the page shows (`shown`) into the package as its

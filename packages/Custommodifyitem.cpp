@@ -307,7 +307,7 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
     // as a bad Length does, both named for the user: the item, and that the
     // value is the package's own. A status list's options are not its
     // element's: its value is checked once it has them (BuildStatusLists).
-    if (Type == "ValueList" && IsStatusPreList(PreList))
+    if (IsStatusList(*this))
         return;
     if (std::optional<std::string> why = ValueMisfit(*this))
         throw PackageError(message, ownerOf(node) + packageValueMisfit(*why));
@@ -586,6 +586,11 @@ bool IsStatusPreList(const std::string &preList)
     return preList == "#StatusWiNormal#" || preList == "#StatusWoNormal#";
 }
 
+bool IsStatusList(const TCustomModifyParam &param)
+{
+    return param.Type == "ValueList" && IsStatusPreList(param.PreList);
+}
+
 void StatusOptions(const std::string &preList, const std::vector<StatusRow> &rows, std::vector<std::string> &names,
                    std::vector<std::string> &values)
 {
@@ -607,7 +612,7 @@ void BuildStatusLists(std::vector<std::unique_ptr<TCustomModifyParam>> &params, 
                       const std::string &owner)
 {
     for (const auto &param : params) {
-        if (param->Type != "ValueList" || !IsStatusPreList(param->PreList))
+        if (!IsStatusList(*param))
             continue;
         StatusOptions(param->PreList, rows, param->ItemNames, param->ItemValues);
         if (std::optional<std::string> why = ValueMisfit(*param))

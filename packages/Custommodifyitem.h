@@ -235,6 +235,8 @@ void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from);
 // read; the options its package gives it are never shown, compared or
 // written. With any other prelist the options are the package's own.
 bool IsStatusPreList(const std::string &preList);
+// Whether a parameter is a status list: a ValueList of a status prelist.
+bool IsStatusList(const TCustomModifyParam &param);
 
 // One row of the troop-status list as the status lists see it.
 struct StatusRow {

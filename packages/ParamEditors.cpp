@@ -139,7 +139,7 @@ void TPackagePages::FollowStatusRows()
     // Every status list of both lists, with the cell that shows it: the
     // bytes are the rows' numbers and stay; the names are the rows' now.
     const auto follow = [this](forms::ListView &list, int row, TCustomModifyParam &param, std::size_t cell) {
-        if (param.Type != "ValueList" || !IsStatusPreList(param.PreList))
+        if (!IsStatusList(param))
             return;
         StatusOptions(param.PreList, statusRows_, param.ItemNames, param.ItemValues);
         auto &sub = list.mutableItem(row).SubItems;
@@ -157,7 +157,7 @@ void TPackagePages::FollowStatusRows()
     // An open list editor over a status list lists the names as they are now.
     for (TParamEditors *editors : {&SkillEffectEditors, &CMPEditors}) {
         const TCustomModifyParam *param = editors->EditParam;
-        if (editors->List.visible() && param && param->Type == "ValueList" && IsStatusPreList(param->PreList)) {
+        if (editors->List.visible() && param && IsStatusList(*param)) {
             const int chosen = editors->List.itemIndex();
             editors->List.setItems(param->ItemNames);
             editors->List.setItemIndex(chosen);
