@@ -6,17 +6,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -137,6 +141,39 @@ std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::str
     return file;
 }
 
+namespace {
+
+// The state of a file as the system gives it.
+RegularFile::State StateOf(const struct stat &st)
+{
+    const auto ns = [](const timespec &t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+}  // namespace
+
+std::unique_ptr<RegularFile> RegularFile::of(int fd, const std::string &path, std::string *error)
+{
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        if (error)
+            *error = readFailureText(errno);
+        return nullptr;
+    }
+    std::unique_ptr<RegularFile> file(new RegularFile);
+    file->fd_ = own;
+    file->path_ = path;
+    struct stat st {};
+    if (::fstat(own, &st) != 0) {
+        if (error)
+            *error = readFailureText(errno);
+        return nullptr;
+    }
+    file->size_ = static_cast<std::uint64_t>(st.st_size);
+    return file;
+}
+
 bool RegularFile::stateNow(State &state, std::string *error) const
 {
     struct stat st {};
@@ -145,9 +182,7 @@ bool RegularFile::stateNow(State &state, std::string *error) const
             *error = readFailureText(errno);
         return false;
     }
-    const auto ns = [](const timespec &t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
-    state = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
-             static_cast<std::uint64_t>(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
+    state = StateOf(st);
     return true;
 }
 
@@ -303,11 +338,17 @@ std::int64_t WallClockNow()
 #endif
 }
 
+// Whether a file's time stamps are kept in whole seconds (FAT, some shares).
+bool InWholeSeconds(const RegularFile::State &state)
+{
+    return state.modified % 1000000000 == 0 && state.changed % 1000000000 == 0;
+}
+
 // How much later than its time stamps a file may have last changed: times
 // in whole seconds (FAT keeps 2 s) or the tick of the clock that stamps them.
-std::chrono::nanoseconds TimeStampResolution(std::int64_t modified, std::int64_t changed)
+std::chrono::nanoseconds TimeStampResolution(const RegularFile::State &state)
 {
-    if (modified % 1000000000 == 0 && changed % 1000000000 == 0)
+    if (InWholeSeconds(state))
         return std::chrono::seconds(2);
 #ifndef _WIN32
     timespec tick{};
@@ -328,6 +369,88 @@ std::string waitText(std::chrono::milliseconds wait)
 
 // The pause before a read again after one during which the file changed.
 constexpr std::chrono::milliseconds RereadPause(20);
+
+// The lock of the known states: reads run on several threads.
+#ifndef _WIN32
+using StatesLock = std::mutex;
+#else
+class StatesLock {
+public:
+    void lock() { ::AcquireSRWLockExclusive(&lock_); }
+    void unlock() { ::ReleaseSRWLockExclusive(&lock_); }
+
+private:
+    SRWLOCK lock_ = SRWLOCK_INIT;
+};
+#endif
+
+// The states of files that the process knows as one version whole (see
+// readFileStart): the last such state of each file (its device and file
+// number), for the files met last.
+class KnownStates {
+public:
+    bool holds(const RegularFile::State &state)
+    {
+        Held held(lock_);
+        const auto found = states_.find({state.device, state.file});
+        return found != states_.end() && found->second == state;
+    }
+    void add(const RegularFile::State &state)
+    {
+        Held held(lock_);
+        const std::pair<std::uint64_t, std::uint64_t> file{state.device, state.file};
+        const auto [at, added] = states_.insert_or_assign(file, state);
+        (void)at;
+        if (!added)
+            return;
+        order_.push_back(file);
+        if (order_.size() > Most) {
+            states_.erase(order_.front());
+            order_.pop_front();
+        }
+    }
+
+private:
+    // The most files remembered: many times the files of a whole apply.
+    static constexpr std::size_t Most = 4096;
+    class Held {
+    public:
+        explicit Held(StatesLock &lock) : lock_(lock) { lock_.lock(); }
+        ~Held() { lock_.unlock(); }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+
+    private:
+        StatesLock &lock_;
+    };
+    StatesLock lock_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, RegularFile::State> states_;
+    std::deque<std::pair<std::uint64_t, std::uint64_t>> order_;  // as they were first added
+};
+
+KnownStates &knownStates()
+{
+    static KnownStates states;
+    return states;
+}
+
+#ifndef _WIN32
+// A file that a save of the process has just put in place whole, open at
+// `fd`; `written`, its state before it was put in place. Its state now is
+// known as one version whole, unless its time stamps are in whole seconds
+// (another program's write within the same second would keep it) or another
+// program wrote into it meanwhile (its size or modification time changed).
+void KnowSaved(int fd, const RegularFile::State &written)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    const RegularFile::State placed = StateOf(st);
+    if (placed.size == written.size && placed.modified == written.modified && placed.device == written.device &&
+        placed.file == written.file && !InWholeSeconds(placed))
+        knownStates().add(placed);
+}
+#endif
 
 }  // namespace
 
@@ -368,18 +491,28 @@ bool RegularFile::readStart(std::size_t limit, std::string &contents, bool &more
             seen = before;
             seenFor = nanoseconds(0);
         }
-        if (timing.settle > nanoseconds(0)) {
+        // Whether the state, once the read holds it, is one to know as one
+        // version whole from now on.
+        bool learnt = false;
+        if (timing.settle > nanoseconds(0) && !knownStates().holds(before)) {
             // How long the file has been quiet: by its change time on the
             // wall clock, or for as long as these reads have seen it so.
             nanoseconds quiet = seenFor;
+            bool quietByClock = false;
             const std::int64_t now = timing.now ? timing.now() : WallClockNow();
-            if (now >= before.changed)
-                quiet = std::max(quiet, nanoseconds(now - before.changed) -
-                                            TimeStampResolution(before.modified, before.changed));
+            if (now >= before.changed) {
+                const nanoseconds sinceChange = nanoseconds(now - before.changed) - TimeStampResolution(before);
+                quiet = std::max(quiet, sinceChange);
+                quietByClock = sinceChange >= timing.settle;
+            }
             if (quiet < timing.settle) {
                 wait = timing.settle - quiet;
                 continue;
             }
+            // A later change is stamped after the clock's now, later than
+            // this state's change; for a state seen quiet only by the wait,
+            // that holds where the stamps are finer than the seconds.
+            learnt = quietByClock || !InWholeSeconds(before);
         }
         // One byte beyond the limit tells whether the file goes on.
         std::string read;
@@ -409,6 +542,8 @@ bool RegularFile::readStart(std::size_t limit, std::string &contents, bool &more
         if (!stateNow(after, error))
             return false;
         if (after == before) {
+            if (learnt)
+                knownStates().add(before);
             more = done > limit;
             if (more)
                 read.resize(limit);
@@ -774,10 +909,14 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
     int held = -1;
     if (int cause = writeTemporary(target, TemporaryFilesOfSaves::OfTheFile, mode, existing, contents, temp, held))
         return fail(cause);
+    struct stat written {};
+    const bool stated = ::fstat(held, &written) == 0;
     const int renamed = ::rename(temp.c_str(), target.c_str());
     const int cause = errno;
     if (renamed != 0)
         ::unlink(temp.c_str());
+    else if (stated)
+        KnowSaved(held, StateOf(written));
     ::close(held);
     return renamed == 0 || fail(cause);
 #else
@@ -911,10 +1050,14 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
     int held = -1;
     int cause = writeTemporary(first, TemporaryFilesOfSaves::InTheFolder, 0666, false, contents, temp, held);
     if (cause == 0) {
+        struct stat written {};
+        const bool stated = ::fstat(held, &written) == 0;
         for (int n = 1;; ++n) {
             const std::string name = n == 1 ? first : nameOf(n);
             cause = takeName(temp, name);
             if (cause == 0) {
+                if (stated)
+                    KnowSaved(held, StateOf(written));
                 ::close(held);
                 return name;
             }

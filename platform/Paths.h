@@ -47,10 +47,21 @@ std::string currentDirectory();
 // only once the read has seen the same state for `settle`. A file that was
 // not quiet is waited for and read again; one that is still changing after
 // `FileReadTiming::patience` of waiting is refused, `error` saying so with
-// the patience ("在读取期间一直在改动（等了 5 秒）"). A file the program saved a moment ago
-// is read once `settle` has passed. A writer that pauses longer than `settle`
-// between its pieces, or whose file system's clock runs behind the wall
-// clock, is not seen.
+// the patience ("在读取期间一直在改动（等了 5 秒）").
+//
+// A state the process already knows as one version whole is read without
+// that wait (the state must still hold around the read): one a read found
+// quiet, and one a save of the process (writeWholeFile, writeNewFile) put in
+// place whole. Any later change of the file gives it another state, with a
+// change time of its own; so a file whose change time is ahead of the clock
+// is waited for once for each state, and a file the program has just saved
+// is read at once. Time stamps in whole seconds cannot tell a later change
+// within the same second: there a state seen quiet only by the read's wait
+// (a change time ahead of the clock), or saved by the process, is waited for
+// at every read. A writer that pauses longer than `settle` between its
+// pieces, a writer that changes a file within the clock's tick after the
+// program saved it (a few milliseconds), or one whose file system's clock
+// runs behind the wall clock, is not seen.
 //
 // Reads a whole file.
 bool readWholeFile(const std::string &path, std::string &contents, std::string *error = nullptr);
@@ -111,8 +122,19 @@ public:
     // file whole, as readFileStart does.
     bool readStart(std::size_t limit, std::string &contents, bool &more, std::string *error = nullptr);
 
-private:
+#ifndef _WIN32
+    // The regular file open at `fd` (by openRegularFile), read through a
+    // descriptor of its own: `fd` stays the caller's. `path` names it in the
+    // reads' calls (FileReadTiming::afterPiece). Null when the descriptor
+    // cannot be copied; `error`, when given, then says why.
+    static std::unique_ptr<RegularFile> of(int fd, const std::string &path, std::string *error = nullptr);
+#endif
+
+    // What tells one version of a file from another: its size, times,
+    // device and file number.
     struct State;
+
+private:
     RegularFile() = default;
     // The file's state now.
     bool stateNow(State &state, std::string *error) const;

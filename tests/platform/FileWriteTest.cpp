@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -908,21 +909,108 @@ TEST_F(FileRead, AFileThatKeepsChangingIsRefusedAfterTheWaitSayingWhy)
     EXPECT_EQ(why, "在读取期间一直在改动（等了 1250 毫秒）");
 }
 
+// Waits until the clock that stamps files has moved on: a write after it is
+// stamped later than one before it, as another program's later write is.
+void NextTimeStamp()
+{
+    const auto coarse = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+    };
+    const std::int64_t start = coarse();
+    while (coarse() == start)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A file in a state that the reads know as one version whole is read without
+// a wait: a state that a read found quiet, whatever the clock says of its
+// change time, and one that the program put in place itself. A file changed
+// since is waited for again. The waits are those the reads made.
+TEST_F(FileRead, AFileUnchangedSinceItWasKnownWholeIsNotWaitedForAgain)
+{
+    using std::chrono::nanoseconds;
+    using testsupport::FileReadSeam;
+    const nanoseconds settle = platform::FileReadTiming{}.settle;
+    const auto writtenInPlace = [this](FileReadSeam &) { put("file", Old); };
+    const auto saved = [this](FileReadSeam &) { ASSERT_TRUE(platform::writeWholeFile(path("file"), Old)); };
+    const auto aheadOfTheClock = [](FileReadSeam &seam) { seam.clockBehind = std::chrono::hours(24); };
+    // What comes between two reads, and what the file then holds.
+    const auto rewritten = [this](FileReadSeam &seam) {
+        NextTimeStamp();
+        seam.rewrite(path("file"), New);
+        return New;
+    };
+    const auto unchanged = [](FileReadSeam &) { return Old; };
+    const auto both = [](auto first, auto second) {
+        return [=](FileReadSeam &seam) {
+            first(seam);
+            second(seam);
+        };
+    };
+    // -1: a wait of some length; otherwise the waits exactly.
+    const nanoseconds some{-1};
+    const struct {
+        const char *what;
+        std::function<void(FileReadSeam &)> make;
+        std::function<std::string(FileReadSeam &)> between;
+        nanoseconds first, second;
+    } cases[] = {
+        {"written in place", writtenInPlace, unchanged, some, nanoseconds(0)},
+        {"written in place, then rewritten", writtenInPlace, rewritten, some, some},
+        {"saved by the program", saved, unchanged, nanoseconds(0), nanoseconds(0)},
+        {"saved by the program, then rewritten", saved, rewritten, nanoseconds(0), some},
+        {"written in place ahead of the clock", both(writtenInPlace, aheadOfTheClock), unchanged, settle,
+         nanoseconds(0)},
+        {"written in place ahead of the clock, then rewritten", both(writtenInPlace, aheadOfTheClock), rewritten,
+         settle, settle},
+        {"saved by the program ahead of the clock", both(saved, aheadOfTheClock), unchanged, nanoseconds(0),
+         nanoseconds(0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path("file"));
+        FileReadSeam seam;
+        c.make(seam);
+        const auto read = [&](const std::string &expected, nanoseconds waits) {
+            const nanoseconds before = seam.slept;
+            std::string contents, why;
+            EXPECT_TRUE(platform::readWholeFile(path("file"), contents, &why)) << why;
+            EXPECT_EQ(contents, expected);
+            if (waits == some)
+                EXPECT_GT(seam.slept - before, nanoseconds(0));
+            else
+                EXPECT_EQ(seam.slept - before, waits);
+        };
+        read(Old, c.first);
+        const std::string now = c.between(seam);
+        read(now, c.second);
+        // Met once more, unchanged.
+        read(now, nanoseconds(0));
+    }
+}
+
 TEST_F(FileRead, AFileJustSavedIsReadWithTheProgramsOwnTiming)
 {
-    // The real clock and sleep: a file saved a moment ago is waited for and read.
+    // The real clock and sleep: a file another program wrote a moment ago
+    // is waited for and read; one the program saved is read at once.
     const platform::FileReadTiming before = platform::fileReadTiming();
     platform::fileReadTiming() = platform::FileReadTiming{};
-    ASSERT_TRUE(platform::writeWholeFile(path("saved"), Old));
+    put("written", Old);
     std::string contents, why;
-    EXPECT_TRUE(platform::readWholeFile(path("saved"), contents, &why)) << why;
+    EXPECT_TRUE(platform::readWholeFile(path("written"), contents, &why)) << why;
     EXPECT_EQ(contents, Old);
-    // Against the real clock, it changed within the last hour: with no
-    // patience, it is refused rather than read.
+    // Against the real clock, they changed within the last hour: with no
+    // patience, the one written by another program in place is refused
+    // rather than read, and the one the program put in place is read.
     platform::fileReadTiming().settle = std::chrono::hours(1);
     platform::fileReadTiming().patience = std::chrono::nanoseconds(0);
-    EXPECT_FALSE(platform::readWholeFile(path("saved"), contents, &why));
+    put("written", New);
+    EXPECT_FALSE(platform::readWholeFile(path("written"), contents, &why));
     EXPECT_EQ(why, "在读取期间一直在改动（等了 0 秒）");
+    ASSERT_TRUE(platform::writeWholeFile(path("saved"), New));
+    EXPECT_TRUE(platform::readWholeFile(path("saved"), contents, &why)) << why;
+    EXPECT_EQ(contents, New);
     platform::fileReadTiming() = before;
 }
 

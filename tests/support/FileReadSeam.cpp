@@ -24,7 +24,7 @@ FileReadSeam::FileReadSeam(std::size_t piece, platform::FileReadTiming timing) :
 {
     timing.piece = piece;
     wroteAt_ = Nanoseconds(CLOCK_REALTIME);
-    timing.now = [this] { return wroteAt_ + sinceWrite_.count(); };
+    timing.now = [this] { return wroteAt_ + sinceWrite_.count() - clockBehind.count(); };
     timing.sleep = [this](std::chrono::nanoseconds time) {
         slept += time;
         sinceWrite_ += time;
@@ -45,11 +45,11 @@ FileReadSeam::FileReadSeam(std::size_t piece, platform::FileReadTiming timing) :
 
 FileReadSeam::~FileReadSeam() { platform::fileReadTiming() = std::move(saved_); }
 
-void FileReadSeam::rewrite(const std::string &path, std::string_view bytes)
+void FileReadSeam::rewrite(const std::string &path, std::string_view bytes, bool cutShort)
 {
     wroteAt_ = Nanoseconds(CLOCK_REALTIME);
     sinceWrite_ = std::chrono::nanoseconds(0);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (cutShort ? O_TRUNC : 0));
     const bool written = fd >= 0 && ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
     if (fd >= 0)
         ::close(fd);

@@ -30,8 +30,9 @@ public:
     FileReadSeam &operator=(const FileReadSeam &) = delete;
 
     // Writes `bytes` over the file from its start, as another program
-    // rewriting it in place does: not cut short, not replaced.
-    void rewrite(const std::string &path, std::string_view bytes);
+    // rewriting it in place does: not replaced, and not cut short unless
+    // `cutShort` (as a writer that opens it with O_TRUNC).
+    void rewrite(const std::string &path, std::string_view bytes, bool cutShort = false);
 
     // Called after each piece read: the file's name and the bytes read of it so far.
     std::function<void(const std::string &path, std::uint64_t read)> afterPiece;
@@ -39,6 +40,9 @@ public:
     std::function<void(std::chrono::nanoseconds)> afterSleep;
     // How long the reads have slept in all.
     std::chrono::nanoseconds slept{0};
+    // How far the reads' clock runs behind the system's: a file's change
+    // time lies this far ahead of it.
+    std::chrono::nanoseconds clockBehind{0};
 
 private:
     platform::FileReadTiming saved_;
