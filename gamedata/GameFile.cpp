@@ -145,6 +145,12 @@ bool DiskGameFile::read(std::uint64_t offset, void *buffer, std::size_t size)
     return platform::readFileAt(fd_, offset, buffer, size, &lastError_);
 }
 
+bool DiskGameFile::readStart(std::size_t limit, std::string &bytes, bool &more)
+{
+    const auto file = platform::RegularFile::of(fd_, path_, &lastError_);
+    return file && file->readStart(limit, bytes, more, &lastError_);
+}
+
 bool DiskGameFile::recheckBeforeWrite()
 {
     struct stat byPath {
@@ -201,14 +207,38 @@ std::unique_ptr<GameFileImage> GameFileImage::open(const std::string &path, Game
     if (!disk)
         return nullptr;
     std::unique_ptr<GameFileImage> image(new GameFileImage(path, kind));
-    // The open checked both: the tables lie within the file, and the file within the limit.
-    image->size_ = disk->size();
-    image->bytes_.resize(static_cast<std::size_t>(extent == Extent::Whole ? image->size_ : RequiredFileSize(kind)));
-    if (!disk->read(0, image->bytes_.data(), image->bytes_.size())) {
+    const auto unread = [&] {
         error = disk->lastError();
         if (refusal)
             refusal->fileSystem = error;
         return nullptr;
+    };
+    if (extent == Extent::Whole) {
+        // What the save writes back is one version of the file, whole: the
+        // bytes of another program's write that is under way are not
+        // written back half.
+        bool more = false;
+        if (!disk->readStart(static_cast<std::size_t>(kGameFileSizeLimit), image->bytes_, more))
+            return unread();
+        image->size_ = image->bytes_.size();
+        // The version read is checked as the open checked the file.
+        if (more) {
+            if (tooLarge)
+                *tooLarge = true;
+            error = path + " is larger than " + std::to_string(kGameFileSizeLimit >> 20) + " MiB";
+            return nullptr;
+        }
+        if (!CheckGameFile(*image, kind, error)) {
+            if (refusal)
+                refusal->otherKindsMark = kind == GameFileKind::Edit && carriesSignature(*image);
+            return nullptr;
+        }
+    } else {
+        // The open checked both: the tables lie within the file, and the file within the limit.
+        image->size_ = disk->size();
+        image->bytes_.resize(static_cast<std::size_t>(RequiredFileSize(kind)));
+        if (!disk->read(0, image->bytes_.data(), image->bytes_.size()))
+            return unread();
     }
     image->read_ = image->bytes_.substr(0, static_cast<std::size_t>(RequiredFileSize(kind)));
     image->device_ = disk->device();

@@ -88,6 +88,11 @@ public:
     // old and new records. Saves go through GameFileImage.)
     bool write(std::uint64_t offset, const void *buffer, std::size_t size) override;
     std::string lastError() const override { return lastError_; }
+    // Reads the file from its start, one version of it whole as the program
+    // reads every file it takes in (platform::RegularFile::readStart): at
+    // most `limit` bytes, `more` telling whether it goes on beyond them.
+    // False when it could not be read so, lastError() then saying why.
+    bool readStart(std::size_t limit, std::string &bytes, bool &more);
 
     const std::string &path() const { return path_; }
     GameFileKind kind() const { return kind_; }
@@ -112,10 +117,12 @@ private:
 // A game file in memory, for a read of its records or for a save. A read
 // reads the tables alone (`Extent::Tables`): the bytes after them, however
 // many, are never read. A save reads the whole file (`Extent::Whole`), as it
-// replaces it: records write into the bytes in memory; `commit` then
-// replaces the file in one step (a temporary file in the same folder,
-// flushed and renamed into place), so a save that fails or is killed leaves
-// the old file whole. Bytes no record wrote stay as they were read.
+// replaces it, one version of it whole (DiskGameFile::readStart: a file that
+// another program is writing is waited for, or refused): records write into
+// the bytes in memory; `commit` then replaces the file in one step (a
+// temporary file in the same folder, flushed and renamed into place), so a
+// save that fails or is killed leaves the old file whole. Bytes no record
+// wrote stay as they were read.
 //
 // The bytes the window's records were read from, given to `compareWith`,
 // keep a save from undoing what someone else wrote into the file since: a

@@ -3,16 +3,21 @@
 #include "gamedata/GameTables.h"
 #include "gamedata/GeneralObject.h"
 #include "gamedata/TreasureObject.h"
+#include "tests/gamedata/FakeGameFile.h"
 #include "tests/support/Deadline.h"
+#include "tests/support/FileReadSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -312,6 +317,63 @@ TEST_F(GameFileTest, AReadTakesTheTablesAloneAndAFileBeyondTheLimitIsRefused)
     EXPECT_FALSE(image->commit(error));
     EXPECT_EQ(error, "文件在读取之后已被改动");
     EXPECT_EQ(contents(path), after);
+}
+
+// A save reads one version of the file whole: another program writing the
+// file in pieces while the save reads it (in place, or cut short and written
+// anew) is waited for, and the save writes back that program's version
+// whole, with the record; a file that keeps changing is refused, saying why.
+TEST_F(GameFileTest, ASaveWritesBackOneVersionOfTheFile)
+{
+    namespace t = gamedata::tables;
+    using gamedata::GameFileImage;
+    const std::size_t size = t::kScenarioFileSize + 5000;
+    for (const bool cutShort : {false, true}) {
+        SCOPED_TRACE(cutShort ? "cut short and written anew" : "rewritten in place");
+        const std::string path = make("scen001.mrv", GameFileKind::Scenario, size);
+        // The other program's version: the same header, other bytes after it.
+        std::vector<char> theirs = contents(path);
+        std::fill(theirs.begin() + 19, theirs.end(), 'B');
+        const std::string_view version(theirs.data(), theirs.size());
+        testsupport::FileReadSeam seam(std::size_t{1} << 14);
+        // Its first piece before the save's read, the rest while the save waits.
+        seam.rewrite(path, version.substr(0, cutShort ? t::kScenarioFileSize : size / 2), cutShort);
+        bool whole = false;
+        seam.afterSleep = [&](std::chrono::nanoseconds) {
+            if (!std::exchange(whole, true))
+                seam.rewrite(path, version);
+        };
+        std::string error;
+        auto image = GameFileImage::open(path, GameFileKind::Scenario, GameFileImage::Extent::Whole, error);
+        ASSERT_NE(image, nullptr) << error;
+        EXPECT_EQ(image->bytesHeld(), size);
+        gamedata::TCityObject city(3, false);
+        city.Troops = 7;
+        ASSERT_TRUE(city.WriteToScenario(*image).ok());
+        EXPECT_TRUE(image->commit(error)) << error;
+        testsupport::FakeGameFile expected;
+        expected.bytes.assign(theirs.begin(), theirs.end());
+        ASSERT_TRUE(city.WriteToScenario(expected).ok());
+        const std::vector<char> saved = contents(path);
+        EXPECT_TRUE(std::vector<std::uint8_t>(saved.begin(), saved.end()) == expected.bytes);
+        fs::remove(path);
+    }
+
+    const std::string path = make("scen001.mrv", GameFileKind::Scenario, size);
+    platform::FileReadTiming quick;
+    quick.patience = std::chrono::seconds(1);
+    testsupport::FileReadSeam seam(std::size_t{1} << 14, quick);
+    int rewrites = 0;
+    seam.afterPiece = [&](const std::string &file, std::uint64_t read) {
+        if (read == std::size_t{1} << 14)
+            seam.rewrite(file, ++rewrites % 2 ? "1111" : "2222", false);
+    };
+    std::string error;
+    gamedata::GameFileRefusal refusal;
+    EXPECT_EQ(GameFileImage::open(path, GameFileKind::Scenario, GameFileImage::Extent::Whole, error, nullptr, &refusal),
+              nullptr);
+    EXPECT_EQ(error, "在读取期间一直在改动（等了 1 秒）");
+    EXPECT_EQ(refusal.fileSystem, error);
 }
 
 }  // namespace
