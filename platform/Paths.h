@@ -51,14 +51,15 @@ std::string currentDirectory();
 //
 // A state the process already knows as one version whole is read without
 // that wait (the state must still hold around the read): one a read found
-// quiet, and one a save of the process (writeWholeFile, writeNewFile) put in
-// place whole. Any later change of the file gives it another state, with a
-// change time of its own; so a file whose change time is ahead of the clock
-// is waited for once for each state, and a file the program has just saved
-// is read at once. Time stamps in whole seconds cannot tell a later change
-// within the same second: there a state seen quiet only by the read's wait
-// (a change time ahead of the clock), or saved by the process, is waited for
-// at every read. A writer that pauses longer than `settle` between its
+// quiet, and one a save of the process (writeWholeFile, writeNewFile; not
+// in the Windows build) put in place whole. Any later change of the file
+// gives it another state, with a change time of its own; so a file whose
+// change time is ahead of the clock is waited for once for each state, and
+// a file the program has just saved is read at once. Time stamps in whole
+// seconds cannot tell a later change within the same second: there a file
+// the process saved is waited for as one another program wrote, and a state
+// seen quiet only by the read's wait (a change time ahead of the clock) is
+// waited for at every read. A writer that pauses longer than `settle` between its
 // pieces, a writer that changes a file within the clock's tick after the
 // program saved it (a few milliseconds), or one whose file system's clock
 // runs behind the wall clock, is not seen.
