@@ -458,6 +458,10 @@ private:
     RulesGoingIn RulesWithAPlaceGoingIn(std::span<const game::Place> places, const std::vector<char> &out);
     // The log line of an apply stopped by a close, also put on the console.
     std::string StoppedLine() const;
+    // The log line of a launch whose game left after its early pass: the
+    // launch, and what went in before the game left (the early pass, and
+    // of the apply nothing, or not all when `applyWrote`).
+    std::string LaunchGameLeftLine(bool applyWrote) const;
     // What the box of an apply that ended before its places says of it:
     // "应用修改已中止，" and what went in (NothingWrittenText).
     std::string CutShortLine() const;
@@ -504,7 +508,8 @@ private:
     // its places went in): the apply's log and the packages' logs, and its
     // message. `failedPart`: where a failed write ended it; `cutShort`: what
     // cut it short before its places, as its box said it.
-    void EndApply(bool ranWhole, const WritePart &failedPart, std::string cutShort);
+    // `launched`: the launch's apply, whose game leaving ends the launch.
+    void EndApply(bool ranWhole, const WritePart &failedPart, std::string cutShort, bool launched);
 };
 
 }  // namespace app
