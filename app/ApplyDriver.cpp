@@ -488,6 +488,15 @@ std::string TMainForm::StoppedLine() const
     return OnConsole(std::string(ApplyCommandName) + "已停止，" + NothingWrittenText(writtenBefore_) + "。");
 }
 
+std::string TMainForm::LaunchGameLeftLine(bool applyWrote) const
+{
+    if (writtenBefore_.empty())
+        return GameLeftMessage(LaunchCommandName, applyWrote ? std::string_view() : NothingWritten);
+    return GameLeftMessage(LaunchCommandName, applyWrote
+                                                  ? "修改没有全部写入，打开游戏时先写入的" + writtenBefore_ + "已写入"
+                                                  : NothingWrittenText(writtenBefore_));
+}
+
 std::string TMainForm::CutShortLine() const
 {
     return std::string(ApplyCommandName) + "已中止，" + NothingWrittenText(writtenBefore_) + "。";
@@ -617,10 +626,10 @@ void TMainForm::ApplyAll(bool bound)
     placesWritten_ = false;
     if (bound) {
         // The launch's game ended in its pause: the launch ends there, its
-        // log (what its early pass logged) ending with that, as at its every
-        // end.
+        // log (what its early pass logged) ending with that and what went in
+        // before, as at its every end.
         if (!GameStillAttached()) {
-            ApplyLogLines.push_back(GameLeftMessage(LaunchCommandName));
+            ApplyLogLines.push_back(LaunchGameLeftLine(false));
             SaveApplyLog();
             ReportGameLeft(LaunchCommandName);
             return;
@@ -646,7 +655,12 @@ void TMainForm::ApplyAll(bool bound)
     const WaitResult wait = WaitForGameData();
     TimerScan.setEnabled(true);
     if (wait == WaitResult::GameGone) {
-        ReportGameLeft();
+        // The launch's ends there as in its pause.
+        if (bound) {
+            ApplyLogLines.push_back(LaunchGameLeftLine(false));
+            SaveApplyLog();
+        }
+        ReportGameLeft(bound ? LaunchCommandName : ApplyCommandName);
         return;
     }
     if (wait == WaitResult::Stopped) {
@@ -689,7 +703,7 @@ void TMainForm::ApplyAll(bool bound)
         forms::ui().showError(cutShort);
         cutShort = OneLine(cutShort);
     }
-    EndApply(ranWhole, failedPart, cutShort);
+    EndApply(ranWhole, failedPart, cutShort, bound);
 }
 
 bool TMainForm::GatherAndWrite(std::span<const ApplyStep> steps, WritePart &failedPart)
@@ -760,7 +774,7 @@ bool TMainForm::GatherAndWrite(std::span<const ApplyStep> steps, WritePart &fail
     }
 }
 
-void TMainForm::EndApply(bool ranWhole, const WritePart &failedPart, std::string cutShort)
+void TMainForm::EndApply(bool ranWhole, const WritePart &failedPart, std::string cutShort, bool launched)
 {
     applyStep_ = nullptr;
     Game().setOrigin({});
@@ -790,17 +804,22 @@ void TMainForm::EndApply(bool ranWhole, const WritePart &failedPart, std::string
     if (ranWhole && closeAfterCommand_)
         ApplyLogLines.push_back(WrittenBeforeCloseLine());
     // What cut the apply short is said in its log as in its message box,
-    // as its last line.
+    // as its last line. A launch's game that left is told as the launch's
+    // end (a new launch starts the game again), and the logs name what went
+    // in before it left.
     const bool gameLeft = Game().gameGone();
-    const std::string ended = WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks);
+    const bool launchEnded = launched && gameLeft;
+    const std::string ended = launchEnded ? LaunchGameLeftLine(Game().placesWritten() > 0)
+                                          : WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks);
     // The packages' logs, now that what went in is known; those of an apply
     // that wrote nothing end with what cut it short.
     SaveGatheredLogs(ended.empty() ? cutShort : ended, !ranWhole && Game().placesWritten() == 0);
     if (!ended.empty())
-        ApplyLogLines.push_back(WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks, true));
+        ApplyLogLines.push_back(
+            launchEnded ? ended : WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks, true));
     SaveApplyLog();
     if (gameLeft) {
-        ReportGameLeft();
+        ReportGameLeft(launched ? LaunchCommandName : ApplyCommandName);
         return;
     }
     if (!ended.empty()) {

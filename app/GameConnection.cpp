@@ -107,13 +107,31 @@ TMainForm::StillRunning TMainForm::WhatRuns(const std::vector<platform::ProcessE
     return wineRuns ? StillRunning::Wine : StillRunning::Nothing;
 }
 
-long TMainForm::PickGame(const std::vector<platform::ProcessEntry> &found)
+TMainForm::PickedGame TMainForm::PickGame(const std::vector<platform::ProcessEntry> &found)
 {
-    if (launchPid_ > 0 && found.size() > 1)
-        for (const platform::ProcessEntry &entry : found)
-            if (IdentificationOf(entry.pid) == GameIdValue)
-                return entry.pid;
-    return found.front().pid;
+    platform::ProcessSystem &system = processes();
+    // The first game that opens; while a launch waits, of its games that
+    // open the first that answers as the supported version, else the first
+    // that opens. None opens: the first found, with why it did not.
+    std::optional<PickedGame> firstFound, firstOpened;
+    for (const platform::ProcessEntry &entry : found) {
+        // Its start is read before the open: see AttachGame.
+        PickedGame game{entry.pid, system.processStart(entry.pid)};
+        game.handle = system.openProcess(entry.pid, game.result);
+        if (!game.handle) {
+            if (!firstFound)
+                firstFound = std::move(game);
+            continue;
+        }
+        if (launchPid_ <= 0 || found.size() == 1)
+            return game;
+        std::uint32_t id = 0;
+        if (game.handle->read(GameIdAddress, &id, sizeof id) && id == GameIdValue)
+            return game;
+        if (!firstOpened)
+            firstOpened = std::move(game);
+    }
+    return firstOpened ? std::move(*firstOpened) : std::move(*firstFound);
 }
 
 void TMainForm::AttachGame()
@@ -141,24 +159,27 @@ void TMainForm::AttachGame()
         return;
     }
 
-    // One match only. The new handle replaces (and closes) the old one, and
-    // with it this instance's hold on the old process.
-    const long pid = PickGame(found);
-    const std::uint64_t start = system.processStart(pid);
+    // One game only: a game that this instance cannot open (another user's
+    // process of that name, listed first) does not keep it from one it can.
+    // The new handle replaces (and closes) the old one, and with it this
+    // instance's hold on the old process.
+    PickedGame picked = PickGame(found);
+    const long pid = picked.pid;
+    const std::uint64_t start = picked.start;
+    const platform::OpenResult result = picked.result;
     // The same process when the old handle has its number and start and can
     // still be read: a handle of an ended process reads nothing, even after
     // its number went to another process.
     std::uint32_t id = 0;
     const bool sameProcess = hGameProcess && pid == attachedPid_ && start == attachedStart_ &&
                              hGameProcess->read(GameIdAddress, &id, sizeof id);
-    platform::OpenResult result = platform::OpenResult::Failed;
     GameConfirmed = false;
     GameHeldElsewhere = false;
     GameHeldBy.clear();
     GameNotLocked = false;
     if (!sameProcess)
         dropHold();
-    hGameProcess = system.openProcess(pid, result);
+    hGameProcess = std::move(picked.handle);
     attachedPid_ = pid;
     attachedStart_ = start;
     if (!sameProcess)
@@ -224,7 +245,9 @@ void TMainForm::AttachGame()
         dropHold();
         if (result == platform::OpenResult::PermissionDenied)
             PnlStatus.setCaption(" 没有权限打开MORAVPK进程");
-        else if (readOk && id == 0)
+        else if (!readOk)
+            PnlStatus.setCaption(StatusVersionUnreadable);
+        else if (id == 0)
             PnlStatus.setCaption(StatusGameStarting);  // of no version yet
         else
             PnlStatus.setCaption(" MORAVPK版本不是PK1.1");

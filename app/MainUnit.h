@@ -71,6 +71,9 @@ inline constexpr const char *MsgNotLocked =
 // The status of a game found whose identification value is still 0: it
 // has not yet made the object that holds it.
 inline constexpr const char *StatusGameStarting = " MORAVPK尚未启动完成";
+// The status of a game found and opened whose identification value cannot
+// be read.
+inline constexpr const char *StatusVersionUnreadable = " 无法读取MORAVPK的版本";
 inline constexpr const char *MsgStopApply = "正在应用修改，确定要停止应用并退出么？";
 
 struct TToolbarControls {
@@ -335,9 +338,17 @@ private:
     // the launch's own (Wine's process, those it started, and those that
     // carry the launch's mark).
     std::vector<platform::ProcessEntry> FindGames();
-    // The game to attach of those found: the first; while a launch waits,
-    // the first that answers as the supported version, else the first.
-    long PickGame(const std::vector<platform::ProcessEntry> &found);
+    // The game to attach of those found, opened: the first that this
+    // instance can open; while a launch waits, of those the first that
+    // answers as the supported version, else the first. When none can be
+    // opened, the first found, without a handle, and why its open failed.
+    struct PickedGame {
+        long pid = 0;
+        std::uint64_t start = 0;  // read before the open
+        std::unique_ptr<platform::GameMemory> handle;
+        platform::OpenResult result = platform::OpenResult::Failed;
+    };
+    PickedGame PickGame(const std::vector<platform::ProcessEntry> &found);
     // The identification value of the process `pid` (none when it cannot
     // be opened or read).
     std::optional<std::uint32_t> IdentificationOf(long pid);
@@ -447,6 +458,10 @@ private:
     RulesGoingIn RulesWithAPlaceGoingIn(std::span<const game::Place> places, const std::vector<char> &out);
     // The log line of an apply stopped by a close, also put on the console.
     std::string StoppedLine() const;
+    // The log line of a launch whose game left after its early pass: the
+    // launch, and what went in before the game left (the early pass, and
+    // of the apply nothing, or not all when `applyWrote`).
+    std::string LaunchGameLeftLine(bool applyWrote) const;
     // What the box of an apply that ended before its places says of it:
     // "应用修改已中止，" and what went in (NothingWrittenText).
     std::string CutShortLine() const;
@@ -493,7 +508,8 @@ private:
     // its places went in): the apply's log and the packages' logs, and its
     // message. `failedPart`: where a failed write ended it; `cutShort`: what
     // cut it short before its places, as its box said it.
-    void EndApply(bool ranWhole, const WritePart &failedPart, std::string cutShort);
+    // `launched`: the launch's apply, whose game leaving ends the launch.
+    void EndApply(bool ranWhole, const WritePart &failedPart, std::string cutShort, bool launched);
 };
 
 }  // namespace app

@@ -34,10 +34,11 @@ std::string NothingWrittenText(std::string_view writtenBefore)
     return "这次应用没有写入任何修改，打开游戏时先写入的" + std::string(writtenBefore) + "已写入";
 }
 
-std::string GameLeftMessage(std::string_view command)
+std::string GameLeftMessage(std::string_view command, std::string_view wentIn)
 {
     const std::string c(command);
-    return "MORAVPK在" + c + "期间已退出或已更换，修改没有全部写入！请在游戏运行后重新" + c + "。";
+    return "MORAVPK在" + c + "期间已退出或已更换，" + (wentIn.empty() ? "修改没有全部写入" : std::string(wentIn)) +
+           "！请在游戏运行后重新" + c + "。";
 }
 
 std::string GameGoneBeforeMessage(std::string_view command)

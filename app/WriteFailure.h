@@ -32,8 +32,10 @@ std::string NothingWrittenText(std::string_view writtenBefore);
 // its own (named alone, with no rules).
 using RulesByPage = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
-// `command` ended early because its game ended or was replaced while it ran.
-std::string GameLeftMessage(std::string_view command);
+// `command` ended early because its game ended or was replaced while it ran:
+// that not every change went in, or `wentIn`, what went in before the game
+// left, when given.
+std::string GameLeftMessage(std::string_view command, std::string_view wentIn = {});
 // `command` wrote nothing because its game had ended or been replaced
 // before it began.
 std::string GameGoneBeforeMessage(std::string_view command);

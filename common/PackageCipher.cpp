@@ -66,10 +66,10 @@ bool IsEncryptedPackage(const std::filesystem::path &path)
 {
     // Only the header is read; a folder, a FIFO or a device is not a package
     // (and is not waited on).
-    std::string head;
+    std::string head, why;
     bool more = false;
-    if (!platform::readFileStart(path.string(), kPackageHeaderSize, head, more)) {
-        forms::ui().showMessage("读取原始文件失败！");
+    if (!platform::readFileStart(path.string(), kPackageHeaderSize, head, more, &why)) {
+        forms::ui().showMessage("读取原始文件失败：" + why + "！");
         return false;
     }
     return IsEncryptedPackageData(

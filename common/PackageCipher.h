@@ -43,7 +43,7 @@ std::uint8_t CipherByteDecrypt(std::uint8_t y, std::uint32_t key);
 bool IsEncryptedPackageData(std::span<const std::uint8_t> bytes);
 
 // IsEncryptedPackageData over the file's content. A file that cannot be read
-// shows "读取原始文件失败！" through forms::ui() and gives false.
+// shows "读取原始文件失败：" and why through forms::ui() and gives false.
 bool IsEncryptedPackage(const std::filesystem::path &path);
 
 // Replaces destination with the enciphered form of source (header, then both

@@ -284,9 +284,14 @@ public:
     // Brings the names of every status list of both lists (IsStatusPreList)
     // and the cells that show them up to the troop-status list as it is now
     // (a row renamed, ticked or unticked), and those of an open list editor;
-    // a choice stays the same row. The window calls it before every redraw;
-    // whatever reads a package calls it first, so that every status list
-    // the pages hold has the names of the same rows.
+    // a choice stays the same row. The window calls it before every redraw,
+    // and the reads that put a package into the pages (the effect load, the
+    // open of a custom package) call it first, so that every status list
+    // the pages hold has the names of the same rows. A package read only to
+    // be written or saved (the automatic and launch applies, the custom
+    // page's apply and save: readPackage) takes the troop-status list as it
+    // is at that read, and what it takes from the page is a row, whatever
+    // its name.
     void FollowStatusRows();
     // Takes the text of an open editor of either list as leaving it does:
     // every command that reads the pages' values calls it first, and does not

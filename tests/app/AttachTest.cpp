@@ -157,7 +157,7 @@ TEST_F(Attach, UnreadableVersionAndMissingPermission)
 {
     processes.addProcess(20, "MORAVPK.EXE").failReads = true;
     form->BtnAttachedClick();
-    expectStatus(" MORAVPK版本不是PK1.1", app::ColorWrongVersion, false, 3000);
+    expectStatus(" 无法读取MORAVPK的版本", app::ColorWrongVersion, false, 3000);
 
     FakeProcessSystem denied;
     denied.addProcess(21, "MORAVPK.EXE");
@@ -166,6 +166,42 @@ TEST_F(Attach, UnreadableVersionAndMissingPermission)
     form->BtnAttachedClick();
     expectStatus(" 没有权限打开MORAVPK进程", app::ColorWrongVersion, false, 3000);
     EXPECT_EQ(form->hGameProcess, nullptr);
+}
+
+// A game that this instance may not open (another user's process of that
+// name, listed first) does not keep the attach from one it may: the first
+// that opens is attached and checked, and the missing permission is said
+// only when none opens.
+TEST_F(Attach, TheFirstGameThatOpensIsAttached)
+{
+    const struct {
+        const char *what;
+        std::vector<long> denied;
+        std::uint32_t secondId;
+        const char *status;
+        long attached;  // the game written into (0: none)
+    } cases[] = {
+        {"the second opens", {20}, 0x0079C134, " 已打开MORAVPK进程", 30},
+        {"the second opens, of another version", {20}, 0x11111111, " MORAVPK版本不是PK1.1", 0},
+        {"none opens", {20, 30}, 0x0079C134, " 没有权限打开MORAVPK进程", 0},
+        {"the first opens", {30}, 0x0079C134, " 已打开MORAVPK进程", 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeProcessSystem two;
+        testsupport::FakeGameMemory &first = two.addProcess(20, "MORAVPK.EXE");
+        testsupport::FakeGameMemory &second = two.addProcess(30, "MORAVPK.EXE", c.secondId);
+        two.denied = c.denied;
+        form->Processes = &two;
+        form->BtnAttachedClick();
+        EXPECT_EQ(form->PnlStatus.caption(), c.status);
+        EXPECT_EQ(form->BtnApply.enabled(), c.attached != 0);
+        EXPECT_EQ(form->Game().value(0x008E8020, 7, 4), c.attached != 0);
+        EXPECT_EQ(first.log().size(), c.attached == 20 ? 1u : 0u);
+        EXPECT_EQ(second.log().size(), c.attached == 30 ? 1u : 0u);
+        form->Processes = &processes;
+        form->BtnAttachedClick();
+    }
 }
 
 TEST_F(Attach, UnconfirmedGameReceivesNoWrites)

@@ -1258,30 +1258,91 @@ TEST_F(FakeGameLaunch, EveryEndingBeforeTheApplysPlacesNamesTheEarlyPass)
     form->ApplyOrder = app::TMainForm::DefaultApplySteps();
 }
 
-// A game that leaves during the launch's apply ends it as it ends any apply:
-// its box, its log and the packages' logs end with the game gone and name
-// nothing of the early pass, whose game is gone too.
-TEST_F(FakeGameLaunch, ItsGameGoneDuringTheApplyNamesNothingOfTheEarlyPass)
+// A game that leaves during the launch's readiness wait or its apply ends
+// the launch as one that leaves in its pause: its box names the launch, and
+// its log (the log switch on) and the packages' logs name what went in
+// before it left, as the game's memory holds it.
+TEST_F(FakeGameLaunch, ItsGameGoneDuringTheApplyEndsTheLaunchNamingWhatWentIn)
 {
     listSkillEffect();
     form->FormShow();
     form->SpBtnLog.setDown(true);
-    std::filesystem::remove_all(dir / "log");
-    form->ApplyOrder = app::TMainForm::DefaultApplySteps();
-    insertAfter("ApplySkillEffects", [this](app::TMainForm &) { processes->removeProcess(20); });
-    std::size_t early = 0;
-    launchCountingEarly(early);
-    ASSERT_GT(early, 0u) << "the early pass went in";
-    const std::string gone = app::GameLeftMessage(app::ApplyCommandName);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{gone});
-    EXPECT_EQ(form->ApplyLogLines.back(), gone);
-    EXPECT_EQ(lastLogLine("ApplySkillEffect"), gone);
-    form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+    // A refused page's box shows once the apply's steps ran, before its
+    // places go in.
+    form->CkBxAdminBuilding.setChecked(true);
+    form->EdAdminBuilding.setText("51");
+    const std::string early = "打开游戏时先写入的基础补丁和特技表已写入";
+    testsupport::FakeGameMemory *written = nullptr;
+    std::size_t earlyWrites = 0;
+    // A launch whose game leaves: in the readiness wait (`inWait`), or as
+    // `leave` makes it leave during the apply.
+    const auto launchLeaving = [&](bool inWait, const std::function<void()> &leave) {
+        std::filesystem::remove_all(dir / "log");
+        ui.messages.clear();
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+        if (leave)
+            insertAfter("ApplySkillEffects", [&](app::TMainForm &) { leave(); });
+        ui.onSleep = [&](int ms) {
+            if (ms == 2000)
+                earlyWrites = written->log().size();
+            if (ms == 600 && inWait)
+                processes->removeProcess(20);
+        };
+        launch([&](testsupport::FakeGameMemory &m) {
+            written = &m;
+            if (inWait)
+                m.poke32(0x0720195C, 0xFFFFFFFF);
+        });
+        ui.onSleep = nullptr;
+        ui.duringMessage = nullptr;
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+    };
+    // Where the apply's places end: its last write.
+    launchLeaving(false, {});
+    ASSERT_GT(written->log().size(), earlyWrites + 1);
+    const platform::GameAddress last = written->log().back().address;
+    const auto before =
+        static_cast<int>(std::ranges::count(written->log(), last, &testsupport::WriteRecord::address)) - 1;
+
+    const struct {
+        const char *what;
+        bool inWait;
+        std::function<void()> leave;
+        std::string wentIn;
+        bool applyWrote;
+        bool packageLogs;  // a package's log ends with it (its place did not go in)
+    } cases[] = {
+        {"in the readiness wait", true, {}, "这次应用没有写入任何修改，" + early, false, false},
+        {"while the apply gathers its writes", false, [&] { processes->removeProcess(20); },
+         "这次应用没有写入任何修改，" + early, false, true},
+        {"while its places go in", false,
+         [&] {
+             ui.duringMessage = [&](const std::string &) {
+                 ui.duringMessage = nullptr;
+                 written->unwritableAfter = {{last, before}};
+                 written->unreadable = {{app::GameIdAddress, 4}};
+             };
+         },
+         "修改没有全部写入，" + early, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        launchLeaving(c.inWait, c.leave);
+        ASSERT_GT(earlyWrites, 0u) << "the early pass went in";
+        EXPECT_EQ(written->log().size() > earlyWrites, c.applyWrote);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back(), app::GameLeftMessage(app::LaunchCommandName));
+        const std::string line = app::GameLeftMessage(app::LaunchCommandName, c.wentIn);
+        EXPECT_EQ(lastLogLine("ApplyRules"), line);
+        if (c.packageLogs)
+            EXPECT_EQ(lastLogLine("ApplySkillEffect"), line);
+    }
 }
 
 // A game that leaves in the pause after the launch's early pass ends the
 // launch there: its box names the launch, and with the log switch on the
-// apply's log is saved, ending with it; no apply follows.
+// apply's log is saved, ending with it and what went in before; no apply
+// follows.
 TEST_F(FakeGameLaunch, ItsGameGoneInThePauseEndsTheLaunchWithItsLog)
 {
     form->SpBtnLog.setDown(true);
@@ -1299,7 +1360,9 @@ TEST_F(FakeGameLaunch, ItsGameGoneInThePauseEndsTheLaunchWithItsLog)
     const std::string gone = "MORAVPK在打开游戏并自动加载修改期间已退出或已更换，修改没有全部写入！请在游戏运行后重新"
                              "打开游戏并自动加载修改。";
     EXPECT_EQ(ui.messages, std::vector<std::string>{gone});
-    EXPECT_EQ(lastLogLine("ApplyRules"), gone);
+    EXPECT_EQ(lastLogLine("ApplyRules"),
+              "MORAVPK在打开游戏并自动加载修改期间已退出或已更换，这次应用没有写入任何修改，打开游戏时先写入的"
+              "基础补丁和特技表已写入！请在游戏运行后重新打开游戏并自动加载修改。");
     EXPECT_FALSE(form->ProgBar.visible());
     EXPECT_EQ(form->PnlStatus.caption(), " 没有找到正运行的MORAVPK");
 }

@@ -2,6 +2,7 @@
 #include "common/CipherSettings.h"
 #include "forms/ScriptedUi.h"
 #include "tests/support/Deadline.h"
+#include "tests/support/FileReadSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -136,13 +137,33 @@ TEST_F(PackageFileTest, IsEncryptedPackageReadsTheFile)
     EXPECT_FALSE(IsEncryptedPackage(Write("c.vcp", {})));
     EXPECT_TRUE(ui.messages.empty());
 
-    // Nothing to read, a folder, a FIFO (never waited on) and a device.
+    // Nothing to read, a folder, a FIFO (never waited on), a device and a
+    // file rewritten at every read: each is told with why.
     ASSERT_EQ(::mkfifo((dir_ / "fifo.vcp").c_str(), 0600), 0);
-    const std::filesystem::path unreadable[] = {dir_ / "missing.vcp", dir_, dir_ / "fifo.vcp", "/dev/zero"};
+    const std::string changing = Write("changing.vcp", enciphered).string();
+    const std::string plain(enciphered.size(), 'x');
+    testsupport::FileReadSeam seam;
+    seam.afterPiece = [&, count = 0](const std::string &path, std::uint64_t) mutable {
+        if (path == changing)
+            seam.rewrite(path, ++count % 2 ? plain : std::string(enciphered.begin(), enciphered.end()));
+    };
+    const struct {
+        std::filesystem::path path;
+        std::string why;
+    } unreadable[] = {
+        {dir_ / "missing.vcp", "找不到文件"},
+        {dir_, "是文件夹"},
+        {dir_ / "fifo.vcp", "不是普通文件"},
+        {"/dev/zero", "不是普通文件"},
+        {changing, "在读取期间一直在改动（等了 5 秒）"},
+    };
     testsupport::Deadline deadline(10, "a FIFO as a package");
-    for (const auto &path : unreadable)
-        EXPECT_FALSE(IsEncryptedPackage(path)) << path;
-    EXPECT_EQ(ui.messages, std::vector<std::string>(std::size(unreadable), "读取原始文件失败！"));
+    for (const auto &c : unreadable) {
+        SCOPED_TRACE(c.path);
+        ui.messages.clear();
+        EXPECT_FALSE(IsEncryptedPackage(c.path));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"读取原始文件失败：" + c.why + "！"});
+    }
 }
 
 TEST(CipherSettings, OuterKeyDefaultsToTheBuiltInKeyAndCanBeSet)
