@@ -306,17 +306,23 @@ void TPackagePages::SpBtnEffectRefreshClick()
             std::size_t pieces = oldRows.size(), done = 0;
             for (const auto &package : oldPackages)
                 pieces += package->Items.size();
-            for (; !oldRows.empty(); oldRows.pop_back()) {
+            // In the order they were made, as a list emptied at once lets
+            // them go: the memory they leave is taken again by the load.
+            for (forms::ListItem &row : oldRows) {
                 told(5, 5, done++, pieces);
                 if (!goOn())
                     return;
+                row = {};
             }
-            for (; !oldPackages.empty(); oldPackages.pop_back())
-                for (auto &items = oldPackages.back()->Items; !items.empty(); items.pop_back()) {
+            for (const auto &package : oldPackages)
+                for (auto &item : package->Items) {
                     told(5, 5, done++, pieces);
                     if (!goOn())
                         return;
+                    item.reset();
                 }
+            oldRows.clear();
+            oldPackages.clear();
             failed = LoadEffectPackages([&](int percent) { progress(10 + percent * 8 / 10); });
             if (!goOn())
                 return;
