@@ -9,7 +9,7 @@
 // first: each step's CPU time ("start_ms", "reload_ms", "load_ms") and the
 // peak memory after the three ("peak_MB"); of the yardstick, its CPU time and
 // peak ("bare_ms", "bare_peak_MB"); and their ratios ("ratio",
-// "peak_ratio"). Fails when the program takes more than a tenth more memory
+// "peak_ratio"). Fails when the program takes more than a twentieth more memory
 // than the yardstick, or, over three iterations or more, more than a quarter
 // more time: a read beside the window's thread that costs the later steps
 // more than it saves.
@@ -191,8 +191,8 @@ void LargestEffectPackage(benchmark::State &state, const char *mode)
     state.counters["bare_peak_MB"] = barePeak;
     state.counters["ratio"] = ms / bareMs;
     state.counters["peak_ratio"] = peak / barePeak;
-    if (peak > barePeak * 1.1)
-        state.SkipWithError("the steps took more than a tenth more memory than with one arena");
+    if (peak > barePeak * 1.05)
+        state.SkipWithError("the steps took more than a twentieth more memory than with one arena");
     else if (runs.size() >= 3 && ms > bareMs * 1.25)
         state.SkipWithError("the steps took more than a quarter more time than with one arena");
 }
