@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -59,29 +60,52 @@ private:
 // How often the window's messages run while a package's file is read.
 constexpr std::chrono::milliseconds ReadingPump{10};
 
-// Reads and parses the package file at `path` (LoadPackageDocument) on a
-// thread of its own, calling `wait` every ReadingPump until it is done: a
-// file of tens of megabytes takes seconds, which the window spends taking
-// its messages. Without `wait`, on this thread.
-std::unique_ptr<pugi::xml_document> ReadPackageFile(const std::string &path, const std::function<void()> &wait)
+// A package file read and parsed: the document's strings lie in its text.
+struct PackageRead {
+    PackageText text;
+    pugi::xml_document doc;
+};
+
+// Reads the package file at `path` and parses it. With `wait`, the file's
+// read (ReadPackageBytes, which may wait for a file being written) runs on
+// a thread of its own and `wait` is called every ReadingPump until it is
+// done, so that the window takes its messages meanwhile; null when `wait`
+// returns false (a close), the read not taken. The buffer it reads into,
+// its deciphering and conversion and the parse are this thread's: their
+// memory comes from where every later step of the load takes its own and
+// gives back what the steps before let go (memory allocated on the reading
+// thread would come from the system anew at every read, and the document's
+// would make every later step slower and the peak higher). An unreadable or
+// broken file throws.
+std::unique_ptr<PackageRead> ReadPackageFile(const std::string &path, const std::function<bool()> &wait)
 {
-    const auto read = [path] {
-        auto doc = std::make_unique<pugi::xml_document>();
-        LoadPackageDocument(*doc, path);  // an unreadable or broken file throws to the caller
-        return doc;
-    };
-    if (!wait)
-        return read();
-    std::future<std::unique_ptr<pugi::xml_document>> reading = std::async(std::launch::async, read);
-    while (reading.wait_for(ReadingPump) != std::future_status::ready)
-        wait();
-    return reading.get();
+    std::string bytes;
+    if (wait) {
+        std::string buffer;
+        std::error_code error;
+        if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size <= MaxPackageFileSize)
+            buffer.reserve(static_cast<std::size_t>(size) + 1);
+        std::future<std::string> reading = std::async(std::launch::async, [path, buffer = std::move(buffer)]() mutable {
+            return ReadPackageBytes(path, std::move(buffer));
+        });
+        while (reading.wait_for(ReadingPump) != std::future_status::ready)
+            if (!wait())
+                return nullptr;
+        bytes = reading.get();
+    } else {
+        bytes = ReadPackageBytes(path);
+    }
+    auto read = std::make_unique<PackageRead>();
+    read->text = PackageTextOf(std::move(bytes), path);
+    ParsePackageText(read->doc, read->text, path);
+    return read;
 }
 
 }  // namespace
 
 struct TPackagePages::EffectLoad {
-    explicit EffectLoad(const std::function<void(int)> &progress) : told(progress) {}
+    EffectLoad(PackageHost &host, const std::function<void(int)> &progress) : host(host), told(progress) {}
+    PackageHost &host;
     // The row of each effect number loaded since the list was emptied.
     std::unordered_map<int, int> rowOf;
     PercentTold told;
@@ -96,20 +120,25 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
     // each step may ask the window to close, which stops the load.
     const int from = 100 * load.package / 3, span = 100 / 3, building = span * 3 / 4;
     const auto goOn = [&] {
-        load.stopped = load.stopped || host().PackageLoadStopped();
+        load.stopped = load.stopped || load.host.PackageLoadStopped();
         return !load.stopped;
     };
     load.told(from, 0, 0, 0);
     if (!goOn())
         return true;
-    const std::unique_ptr<pugi::xml_document> doc =
-        ReadPackageFile(path, load.told.given() ? std::function<void()>([&] { load.told.again(); }) : nullptr);
-    if (!goOn())
+    std::function<bool()> reading;
+    if (load.told.given())
+        reading = [&] {
+            load.told.again();
+            return goOn();
+        };
+    std::unique_ptr<PackageRead> read = ReadPackageFile(path, reading);
+    if (!read || !goOn())
         return true;
 
     std::unique_ptr<TSkillEffectPackage> package;
     try {
-        package = std::make_unique<TSkillEffectPackage>(doc->document_element(),
+        package = std::make_unique<TSkillEffectPackage>(read->doc.document_element(),
                                                         [&](std::size_t done, std::size_t count) {
                                                             load.told(from, building, done, count);
                                                             return goOn();
@@ -118,13 +147,16 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
         // value is taken into it or shown.
         if (!load.stopped)
             for (const auto &item : package->Items)
-                BuildStatusLists(item->Params, statusRows_,
-                                 "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName +
-                                     "]的");
+                if (std::ranges::any_of(item->Params, [](const auto &param) { return IsStatusList(*param); }))
+                    BuildStatusLists(item->Params, statusRows_,
+                                     "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" +
+                                         item->SkillEffectName + "]的");
     } catch (const std::exception &e) {
         forms::ui().showMessage("读取特技效果配置文件" + forms::ShownPath(path) + "失败！" + PackageErrorDetail(e));
         return false;
     }
+    // The items hold what they took from the document.
+    read.reset();
     if (!goOn())
         return true;
 
@@ -175,7 +207,7 @@ std::vector<std::string> TPackagePages::LoadEffectPackages(const std::function<v
     LstVwSkillEffect.clear();
     // The packages' status lists are named as those the pages hold.
     FollowStatusRows();
-    EffectLoad load(progress);
+    EffectLoad load(host(), progress);
     std::vector<std::string> failed;
     for (const char *file : EffectPackageFiles) {
         if (load.stopped)
@@ -221,41 +253,78 @@ void TPackagePages::SpBtnEffectRefreshClick()
     // An open editor belongs to a row that is about to go: it closes without
     // storing its value.
     closeEditors(SkillEffectEditors);
-    // The values of the effects loaded now, as the settings file holds them:
-    // those of an effect that does not come back wait for it, as a load's do.
-    std::map<int, std::vector<std::pair<std::string, std::string>>> before;
-    for (const forms::ListItem &row : LstVwSkillEffect.items()) {
-        const TSkillEffectItem *item = EffectOfCaption(row.Caption);
-        if (!item || before.contains(item->SkillEffectIndex))
-            continue;
-        std::vector<std::pair<std::string, std::string>> values;
-        for (std::size_t j = 0; j < item->Params.size(); ++j) {
-            try {
-                if (const std::optional<std::string> text = EffectSettingsText(*item->Params[j]))
-                    values.emplace_back("prop" + std::to_string(j), *text);
-            } catch (const settings::UnwritableValue &) {
-                // A value no settings file can hold does not wait.
-            }
-        }
-        if (!values.empty())
-            before.emplace(item->SkillEffectIndex, std::move(values));
-    }
     // Tens of thousands of effects take a while: the reload shows how far it
-    // has come, as the settings load does, with the user's input held, so
-    // that the list changes by the packages alone.
+    // has come from its first step on, as the settings load does, with the
+    // user's input held, so that the list changes by the packages alone.
     std::vector<std::string> failed, took, notTaken;
     bool stopped = false;  // by a close, for the window that closes
     host().RunLoad(
         [&](const PackageHost::LoadProgress &progress) {
+            // The values kept and the letting go of the effects loaded
+            // before a twentieth of the reload each, the packages four
+            // fifths, the waiting values the rest. A close stops it at its
+            // next step.
+            PercentTold told(progress);
+            told(0, 0, 0, 0);
+            PackageHost &pages = host();
+            const auto goOn = [&] {
+                stopped = stopped || pages.PackageLoadStopped();
+                return !stopped;
+            };
+            // The values of the effects loaded now, as the settings file
+            // holds them: those of an effect that does not come back wait for
+            // it, as a load's do.
+            std::map<int, std::vector<std::pair<std::string, std::string>>> before;
+            const std::vector<forms::ListItem> &rows = LstVwSkillEffect.items();
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                told(0, 5, r, rows.size());
+                if (!goOn())
+                    return;
+                const TSkillEffectItem *item = EffectOfCaption(rows[r].Caption);
+                if (!item || before.contains(item->SkillEffectIndex))
+                    continue;
+                std::vector<std::pair<std::string, std::string>> values;
+                for (std::size_t j = 0; j < item->Params.size(); ++j) {
+                    try {
+                        if (const std::optional<std::string> text = EffectSettingsText(*item->Params[j]))
+                            values.emplace_back("prop" + std::to_string(j), *text);
+                    } catch (const settings::UnwritableValue &) {
+                        // A value no settings file can hold does not wait.
+                    }
+                }
+                if (!values.empty())
+                    before.emplace(item->SkillEffectIndex, std::move(values));
+            }
+            // The rows and the packages loaded before go at once from the
+            // list and the table, and are let go a piece at a time.
             std::fill(SkillEffectTable.begin(), SkillEffectTable.end(), nullptr);
-            LstVwSkillEffect.clear();
+            std::vector<forms::ListItem> oldRows;
+            oldRows.swap(LstVwSkillEffect.mutableItems());
             SetParamColumns(LstVwSkillEffect, 3, 0);
-            // Nothing points into the packages loaded before any more.
-            effectPackages_.clear();
-            // The packages nine tenths of the reload, the waiting values the rest.
-            failed = LoadEffectPackages([&](int percent) { progress(percent * 9 / 10); });
-            stopped = host().PackageLoadStopped();
-            if (stopped)
+            std::vector<std::unique_ptr<TSkillEffectPackage>> oldPackages;
+            oldPackages.swap(effectPackages_);
+            std::size_t pieces = oldRows.size(), done = 0;
+            for (const auto &package : oldPackages)
+                pieces += package->Items.size();
+            // In the order they were made, as a list emptied at once lets
+            // them go: the memory they leave is taken again by the load.
+            for (forms::ListItem &row : oldRows) {
+                told(5, 5, done++, pieces);
+                if (!goOn())
+                    return;
+                row = {};
+            }
+            for (const auto &package : oldPackages)
+                for (auto &item : package->Items) {
+                    told(5, 5, done++, pieces);
+                    if (!goOn())
+                        return;
+                    item.reset();
+                }
+            oldRows.clear();
+            oldPackages.clear();
+            failed = LoadEffectPackages([&](int percent) { progress(10 + percent * 8 / 10); });
+            if (!goOn())
                 return;
             for (auto &[n, values] : before)
                 if (!SkillEffectTable[static_cast<std::size_t>(n)])

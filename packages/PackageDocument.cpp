@@ -13,22 +13,38 @@
 
 namespace packages {
 
-void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::string &path)
+namespace {
+
+// The options every package is parsed with. Comments are kept so that a
+// comment inside a text element makes that text unreadable, as the model
+// expects; the DOCTYPE is never kept and only the predefined entities are
+// known.
+constexpr unsigned PackageParseOptions = (pugi::parse_default | pugi::parse_comments) & ~pugi::parse_doctype;
+
+// Converts bytes that declare GBK to UTF-8 in place; the encoding to parse
+// them with.
+pugi::xml_encoding ToParse(std::string &bytes)
 {
-    pugi::xml_encoding encoding = pugi::encoding_auto;
-    if (common::DeclaresGbk(bytes)) {
-        bytes = common::DeclaredGbkToUtf8(bytes);
-        encoding = pugi::encoding_utf8;
-    }
-    // Comments are kept so that a comment inside a text element makes that
-    // text unreadable, as the model expects; the DOCTYPE is never kept and
-    // only the predefined entities are known.
-    unsigned options = (pugi::parse_default | pugi::parse_comments) & ~pugi::parse_doctype;
-    pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), options, encoding);
+    if (!common::DeclaresGbk(bytes))
+        return pugi::encoding_auto;
+    bytes = common::DeclaredGbkToUtf8(bytes);
+    return pugi::encoding_utf8;
+}
+
+void ThrowUnlessParsed(const pugi::xml_document &doc, const pugi::xml_parse_result &result, const std::string &path)
+{
     if (!result)
         throw std::runtime_error(forms::ShownPath(path) + ": " + result.description());
     if (!doc.document_element())
         throw std::runtime_error(forms::ShownPath(path) + ": no root element");
+}
+
+}  // namespace
+
+void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::string &path)
+{
+    const pugi::xml_encoding encoding = ToParse(bytes);
+    ThrowUnlessParsed(doc, doc.load_buffer(bytes.data(), bytes.size(), PackageParseOptions, encoding), path);
 }
 
 namespace {
@@ -45,7 +61,7 @@ std::string TooLargeText(const std::string &path, std::uintmax_t size)
 
 }  // namespace
 
-void LoadPackageDocument(pugi::xml_document &doc, const std::string &path, std::string *fileBytes)
+std::string ReadPackageBytes(const std::string &path, std::string buffer)
 {
     // A file over the limit is refused unread.
     std::error_code error;
@@ -56,32 +72,66 @@ void LoadPackageDocument(pugi::xml_document &doc, const std::string &path, std::
     }
     // A file that cannot be read is told once, by the throw; one that grew
     // past the limit is read no further than it.
-    std::string bytes, why;
+    std::string why;
     bool more = false;
-    if (!platform::readFileStart(path, MaxPackageFileSize, bytes, more, &why))
+    if (!platform::readFileStart(path, MaxPackageFileSize, buffer, more, &why))
         throw std::runtime_error("无法打开文件 " + forms::ShownPath(path) + "：" + why);
     if (more) {
         const std::uintmax_t size = std::filesystem::file_size(path, error);
         throw std::runtime_error(TooLargeText(path, error ? 0 : size));
     }
-    if (fileBytes)
-        *fileBytes = bytes;
-    auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
-    if (common::IsEncryptedPackageData({data, bytes.size()})) {
+    return buffer;
+}
+
+PackageText PackageTextOf(std::string bytes, const std::string &path)
+{
+    PackageText text;
+    text.bytes = std::move(bytes);
+    auto *data = reinterpret_cast<const std::uint8_t *>(text.bytes.data());
+    if (common::IsEncryptedPackageData({data, text.bytes.size()})) {
         std::vector<std::uint8_t> plain;
-        if (!common::DecryptPackageStream({data, bytes.size()}, plain, common::PackageOuterKey(), false, 0))
+        if (!common::DecryptPackageStream({data, text.bytes.size()}, plain, common::PackageOuterKey(), false, 0))
             throw std::runtime_error("无法解密文件 " + forms::ShownPath(path));
-        bytes.assign(plain.begin(), plain.end());
+        text.bytes.assign(plain.begin(), plain.end());
+        text.deciphered = true;
+    }
+    text.encoding = ToParse(text.bytes);
+    return text;
+}
+
+namespace {
+
+void Parse(pugi::xml_document &doc, PackageText &text, const std::string &path, bool inPlace)
+{
+    try {
+        ThrowUnlessParsed(
+            doc,
+            inPlace ? doc.load_buffer_inplace(text.bytes.data(), text.bytes.size(), PackageParseOptions, text.encoding)
+                    : doc.load_buffer(text.bytes.data(), text.bytes.size(), PackageParseOptions, text.encoding),
+            path);
+    } catch (const std::runtime_error &) {
         // The cipher cannot tell a damaged file: what it gives is no document.
-        try {
-            ParsePackageBytes(doc, std::move(bytes), path);
-        } catch (const std::runtime_error &) {
+        if (text.deciphered)
             throw std::runtime_error("无法解密文件 " + forms::ShownPath(path) +
                                      "（解密后不是XML文档，文件可能已损坏）");
-        }
-        return;
+        throw;
     }
-    ParsePackageBytes(doc, std::move(bytes), path);
+}
+
+}  // namespace
+
+void ParsePackageText(pugi::xml_document &doc, PackageText &text, const std::string &path)
+{
+    Parse(doc, text, path, true);
+}
+
+void LoadPackageDocument(pugi::xml_document &doc, const std::string &path, std::string *fileBytes)
+{
+    std::string bytes = ReadPackageBytes(path);
+    if (fileBytes)
+        *fileBytes = bytes;
+    PackageText text = PackageTextOf(std::move(bytes), path);
+    Parse(doc, text, path, false);
 }
 
 }  // namespace packages

@@ -26,18 +26,43 @@ inline constexpr std::size_t MaxPackageFileSize = std::size_t{256} << 20;
 // the reader's description when they are no XML document or have no root.
 void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::string &path);
 
-// Reads the file at path (one version of it whole, platform::readFileStart),
-// deciphers it when it carries the cipher header (IsEncryptedPackageData)
-// and parses it; `fileBytes`, when given, gets the file's bytes as read.
+// Reads the file at path (one version of it whole, platform::readFileStart)
+// into `buffer` (which takes it when large enough) and returns its bytes.
 // Throws std::runtime_error, its text naming the file, when the file cannot
-// be read (the text then says why: "无法打开文件 …：找不到文件", "…：在读取期间
-// 一直在改动（等了 5 秒）"), is larger than MaxPackageFileSize (the text then
-// gives its size and the limit), cannot be deciphered (an enciphered file
-// whose deciphered bytes are no XML document included) or is no XML
-// document; nothing else tells it. The effect load runs it on a thread of
-// its own beside the window's: it touches nothing but the file, `doc` and
-// `fileBytes` (no forms::ui()); the reader's waits for a file being written
+// be read (the text then says why: "无法打开文件 …：找不到文件", "…：在读取期
+// 间一直在改动（等了 5 秒）") or is larger than MaxPackageFileSize (the text
+// then gives its size and the limit). It touches nothing but the file and
+// `buffer` (no forms::ui()), so that it may run on a thread of its own: the
+// effect load runs it beside the window's thread, whose messages run
+// meanwhile, into a buffer made on the window's thread, where the rest of
+// the load takes its memory; the reader's waits for a file being written
 // are the system's sleeps, on that thread.
+std::string ReadPackageBytes(const std::string &path, std::string buffer = {});
+
+// A package file's bytes as the parse takes them: deciphered when the file
+// carries the cipher header (IsEncryptedPackageData), converted to UTF-8
+// when it declares GBK.
+struct PackageText {
+    std::string bytes;
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    bool deciphered = false;  // the file was enciphered
+};
+// The text of the file `path`'s bytes; throws std::runtime_error naming the
+// file when they cannot be deciphered.
+PackageText PackageTextOf(std::string bytes, const std::string &path);
+
+// Parses `text` (PackageTextOf's) into `doc` in place: the document's
+// strings lie in `text.bytes`, which must outlive it. Throws as
+// LoadPackageDocument does when it is no XML document (an enciphered file's
+// text told as a file that cannot be deciphered).
+void ParsePackageText(pugi::xml_document &doc, PackageText &text, const std::string &path);
+
+// Reads the file at `path` (ReadPackageBytes), takes its text
+// (PackageTextOf) and parses it into `doc`, which holds its own copy;
+// `fileBytes`, when given, gets the file's bytes as read. Throws as those
+// do, and std::runtime_error naming the file when it is no XML document
+// (an enciphered file's told as one that cannot be deciphered: "无法解密文件
+// …（解密后不是XML文档，文件可能已损坏）").
 void LoadPackageDocument(pugi::xml_document &doc, const std::string &path, std::string *fileBytes = nullptr);
 
 }  // namespace packages

@@ -175,12 +175,18 @@ public:
     // given, is told how far the load has come (0 ... 100) as it changes,
     // over the building of each package's items and the filling of their
     // rows, and again every few milliseconds while a package's file is read
-    // and parsed (on a thread of its own): each call lets the window's
-    // messages run. A close that waits for the load (PackageLoadStopped)
-    // stops it at the next of these: nothing more is read, built or filled,
-    // and the list is not sorted.
+    // (on a thread of its own, ReadPackageText; its parse runs on this
+    // thread, where every later step takes its memory): each call lets the
+    // window's messages run. A close that waits for the load
+    // (PackageLoadStopped) stops it at the next of these: nothing more is
+    // parsed, built or filled, and the list is not sorted.
     std::vector<std::string> LoadEffectPackages(const std::function<void(int percent)> &progress = {});
     int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
+    // Reloads the effect packages once the user agrees, through RunLoad:
+    // the bar shows from its first step, over the gathering of the values
+    // of the effects loaded (which wait for an effect that does not come
+    // back), the letting go of those effects, the packages' load and the
+    // values taken back; a close stops it at its next step.
     void SpBtnEffectRefreshClick();
 
     // ---- Writers ----

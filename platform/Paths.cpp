@@ -514,8 +514,13 @@ bool RegularFile::readStart(std::size_t limit, std::string &contents, bool &more
             // that holds where the stamps are finer than the seconds.
             learnt = quietByClock || !InWholeSeconds(before);
         }
-        // One byte beyond the limit tells whether the file goes on.
+        // One byte beyond the limit tells whether the file goes on. The
+        // read goes into the buffer of an empty `contents` when it is large
+        // enough: a caller that reads on another thread gives one of its
+        // own, whose memory its later steps use again.
         std::string read;
+        if (contents.empty())
+            read.swap(contents);
         read.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(before.size, limit) + 1));
         std::size_t done = 0;
         bool shortRead = false;
@@ -549,6 +554,10 @@ bool RegularFile::readStart(std::size_t limit, std::string &contents, bool &more
                 read.resize(limit);
             contents = std::move(read);
             return true;
+        }
+        if (contents.empty()) {
+            read.clear();
+            read.swap(contents);
         }
         wait = RereadPause;
     }

@@ -67,7 +67,10 @@ std::string currentDirectory();
 // Reads a whole file.
 bool readWholeFile(const std::string &path, std::string &contents, std::string *error = nullptr);
 // Reads at most `limit` bytes of a file; `more` tells whether it goes on
-// beyond them.
+// beyond them. An empty `contents` lends its buffer to the read when that
+// is large enough (reserved by a caller that reads on another thread, so
+// that the memory is its own); a read that fails leaves `contents` as it
+// was.
 bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more,
                    std::string *error = nullptr);
 

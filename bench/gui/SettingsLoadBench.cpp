@@ -41,20 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A settings file with the values of effects 0 ... effects - 1, those of
-// effect n + shift each (GeneratedData's values).
-std::string SettingsFile(int effects, int shift)
-{
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n  <SkillEffect>\n";
-    for (int n = 0; n < effects; ++n) {
-        text += "    <SkillEffect" + std::to_string(n);
-        for (const auto &[name, value] : testsupport::GeneratedData::effectValues(n + shift))
-            text += " " + name + "=\"" + value + "\"";
-        text += " />\n";
-    }
-    return text + "  </SkillEffect>\n</Config>\n";
-}
-
 // The program in a folder of its own holding the effect package of `effects`
 // numbers and the two settings files, its window shown past the start panel
 // with the effect page on top.
@@ -70,7 +56,7 @@ struct WindowAtScale {
             std::ofstream(dir / "effect-conf" / name, std::ios::binary) << "<SkillEffectPackage />";
         for (int k = 0; k < 2; ++k) {
             files.push_back((dir / ("s" + std::to_string(k) + ".varn")).string());
-            std::ofstream(files.back(), std::ios::binary) << SettingsFile(effects, 7 * k);
+            std::ofstream(files.back(), std::ios::binary) << bench::EffectSettingsFile(effects, 7 * k);
         }
         previous = fs::current_path();
         fs::current_path(dir);
@@ -148,11 +134,6 @@ void SettingsLoadInWindow(benchmark::State &state)
         state.counters["ratio10"] = ms / smaller->second;
 }
 
-BENCHMARK(SettingsLoadInWindow)
-    ->Arg(600)
-    ->Arg(6000)
-    ->Arg(60000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+BENCHMARK(SettingsLoadInWindow)->Arg(600)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/QtUi.h"
+#include "tests/support/GeneratedPackages.h"
 
 #include <QApplication>
 
@@ -24,6 +25,20 @@ inline QApplication &application()
     // clean-up at the exit would come after the application's.
     static QApplication *qt = new QApplication(argc, argv);
     return *qt;
+}
+
+// A settings file with the values of effects 0 ... effects - 1, those of
+// effect n + shift each (GeneratedData's values).
+inline std::string EffectSettingsFile(int effects, int shift)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n  <SkillEffect>\n";
+    for (int n = 0; n < effects; ++n) {
+        text += "    <SkillEffect" + std::to_string(n);
+        for (const auto &[name, value] : testsupport::GeneratedData::effectValues(n + shift))
+            text += " " + name + "=\"" + value + "\"";
+        text += " />\n";
+    }
+    return text + "  </SkillEffect>\n</Config>\n";
 }
 
 // The window's Ui without blocking message boxes.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -607,34 +608,52 @@ TEST_F(MainWindow, ACloseDuringTheReloadOfALargePackageClosesTheWindowAtItsNextS
     std::ofstream(dir / "effect-conf" / "OriginalEffect.vcp", std::ios::binary)
         << testsupport::GeneratedData::everyNumberPackage(6000);
     auto &f = *application->MainForm;
-    for (const int closeAt : {1, 2}) {
-        SCOPED_TRACE(closeAt == 1 ? "as the package begins" : "as its file is read or its effects built");
+    // The package's steps begin at 10 on the reload's bar, the list emptied.
+    int packageFrom = 0;
+    const struct {
+        const char *when;
+        std::function<bool(int pump)> closeAt;
+        int rows;  // those the list holds at the close and after it
+    } whens[] = {
+        {"as the reload begins", [](int pump) { return pump == 1; }, 6000},
+        {"as the package begins", [&](int) { return packageFrom != 0; }, 0},
+        {"as its file is read or its effects built", [&](int pump) { return packageFrom && pump == packageFrom + 1; },
+         0},
+    };
+    for (const auto &when : whens) {
+        SCOPED_TRACE(when.when);
         window = std::make_unique<gui::MainWindow>(*application, ui);
         window->show();
         ASSERT_TRUE(waitFor([&] { return f.LstVwSkillEffect.count() == 6000 && !f.ProgBar.visible(); }, 60000));
         gui::Bindings::instance().dispatch([&] { f.ImgStartClick(); });
         ui.messages.clear();
         int pumps = 0, rowsAtClose = -1, positionAtClose = -1;
-        bool movedAfter = false;
+        bool asked = false, movedAfter = false;
+        packageFrom = 0;
         ui.duringPump = [&] {
             ++pumps;
-            if (pumps == closeAt) {
+            if (!packageFrom && f.ProgBar.position() >= 10 && f.LstVwSkillEffect.count() == 0)
+                packageFrom = pumps;
+            if (!asked && when.closeAt(pumps)) {
+                asked = true;
                 rowsAtClose = f.LstVwSkillEffect.count();
                 positionAtClose = f.ProgBar.position();
                 // As the window system's close reaches the window.
                 QCloseEvent close;
                 QApplication::sendEvent(window->windowHandle(), &close);
-            } else if (pumps > closeAt) {
-                movedAfter = movedAfter || f.ProgBar.position() != positionAtClose ||
-                             f.LstVwSkillEffect.count() != rowsAtClose;
+            } else if (asked) {
+                movedAfter =
+                    movedAfter || f.ProgBar.position() != positionAtClose || f.LstVwSkillEffect.count() != rowsAtClose;
             }
         };
         gui::Bindings::instance().dispatch([&] { f.SpBtnEffectRefreshClick(); });
         ui.duringPump = nullptr;
-        EXPECT_EQ(rowsAtClose, 0);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(rowsAtClose, when.rows);
         EXPECT_FALSE(movedAfter) << "the reload went on after the close";
-        EXPECT_EQ(f.LstVwSkillEffect.count(), 0);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"重新加载特技效果将会重置现有特技效果的配置参数，确定要继续么？"});
+        EXPECT_EQ(f.LstVwSkillEffect.count(), when.rows);
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{"重新加载特技效果将会重置现有特技效果的配置参数，确定要继续么？"});
         EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 3000)) << "the window closed";
         window.reset();
     }

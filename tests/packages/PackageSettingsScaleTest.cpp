@@ -193,7 +193,10 @@ TEST_F(GeneratedSettings, AReloadShowsItsProgressAndACloseWaitsForItsEnd)
 // stops it there (the bar moves no more, no row comes in after it); the
 // window closes at once, without a question, the start goes no further (no
 // package listed, no settings file loaded) and the reload says nothing of
-// what it left undone.
+// what it left undone. A reload shows its bar from its first step, before
+// it gathers the values of the effects it had and lets those effects go,
+// and a close stops these steps too: while the values are gathered, the
+// list as it was; once the effects go, the list empty.
 TEST_F(GeneratedSettings, ACloseStopsTheLoadOfTheEffectPackagesAtItsNextStep)
 {
     constexpr int Effects = 3000;
@@ -201,14 +204,34 @@ TEST_F(GeneratedSettings, ACloseStopsTheLoadOfTheEffectPackagesAtItsNextStep)
     GeneratedData settings;
     settings.effects = 0;
     settings.waiting = 0;
+    // When the close is asked, given the pump's number and that of the
+    // package's first pump (0 before it), and how many rows the list holds
+    // at the end: -1 those it held at the close, fewer than the package's.
+    int from = 0, span = 0;  // the bar the packages take in the load under way
     const struct {
         const char *when;
-        std::function<bool(std::size_t pump)> closeAt;
+        std::function<bool(std::size_t pump, std::size_t packageFrom)> closeAt;
+        bool reloadOnly;
+        int rows;
     } whens[] = {
-        {"as the first package begins", [](std::size_t pump) { return pump == 1; }},
-        {"as its file is read or its items built", [](std::size_t pump) { return pump == 2; }},
-        {"as its items are built", [&](std::size_t) { return form->ProgBar.position() >= 10; }},
-        {"as its rows are filled", [&](std::size_t) { return form->LstVwSkillEffect.count() > 0; }},
+        {"as the first package begins", [](std::size_t, std::size_t packageFrom) { return packageFrom != 0; }, false,
+         -1},
+        {"as its file is read or its items built",
+         [](std::size_t pump, std::size_t packageFrom) { return packageFrom != 0 && pump == packageFrom + 1; }, false,
+         -1},
+        {"as its items are built",
+         [&](std::size_t, std::size_t packageFrom) {
+             return packageFrom != 0 && form->ProgBar.position() >= from + span / 3 * 2 / 3;
+         },
+         false, -1},
+        {"as its rows are filled",
+         [&](std::size_t, std::size_t packageFrom) { return packageFrom != 0 && form->LstVwSkillEffect.count() > 0; },
+         false, -1},
+        {"as the reload begins", [](std::size_t pump, std::size_t) { return pump == 1; }, true, Effects},
+        {"as the values it had are gathered", [&](std::size_t, std::size_t) { return form->ProgBar.position() >= 2; },
+         true, Effects},
+        {"as the effects it had are let go", [&](std::size_t, std::size_t) { return form->ProgBar.position() >= 7; },
+         true, 0},
     };
     const struct {
         const char *what;
@@ -221,16 +244,21 @@ TEST_F(GeneratedSettings, ACloseStopsTheLoadOfTheEffectPackagesAtItsNextStep)
              ui.confirmAnswers = {true};
              form->SpBtnEffectRefresh.click();
          },
-         0, 90},
+         10, 80},
     };
     for (const auto &load : loads)
         for (const auto &when : whens) {
+            const bool reload = std::string(load.what) == "a reload";
+            if (when.reloadOnly && !reload)
+                continue;
             SCOPED_TRACE(std::string(load.what) + ", " + when.when);
+            from = load.from;
+            span = load.span;
             reset();
             settings.install(dir);
             writeFile("effect-conf/OriginalEffect.vcp", package);
             writeFile("ZIZUZUZEV.ini", "\r\n" + (dir / "s.varn").string() + "\r\n\r\n\r\n\r\n\r\n\r\n");
-            if (std::string(load.what) == "a reload") {
+            if (reload) {
                 form->FormShow();
                 ui.messages.clear();
             }
@@ -239,11 +267,13 @@ TEST_F(GeneratedSettings, ACloseStopsTheLoadOfTheEffectPackagesAtItsNextStep)
                 int position, rows;
             };
             std::vector<Pump> pumps;
-            std::size_t askedAt = 0;
+            std::size_t askedAt = 0, packageFrom = 0;
             int closes = 0;
             ui.onProcessMessages = [&] {
                 pumps.push_back({form->ProgBar.position(), form->LstVwSkillEffect.count()});
-                if (!askedAt && when.closeAt(pumps.size())) {
+                if (!packageFrom && form->ProgBar.position() >= load.from && pumps.back().rows == 0)
+                    packageFrom = pumps.size();
+                if (!askedAt && when.closeAt(pumps.size(), packageFrom)) {
                     askedAt = pumps.size();
                     EXPECT_FALSE(form->FormCloseQuery()) << "the close waits for the load's next step";
                 }
@@ -263,10 +293,16 @@ TEST_F(GeneratedSettings, ACloseStopsTheLoadOfTheEffectPackagesAtItsNextStep)
                 EXPECT_EQ(pumps[k].rows, pumps[askedAt - 1].rows) << "a row came in at pump " << k + 1;
             }
             EXPECT_EQ(form->LstVwSkillEffect.count(), pumps[askedAt - 1].rows);
-            EXPECT_LT(pumps[askedAt - 1].position, load.from + load.span / 3) << "within the first package";
-            EXPECT_LT(form->LstVwSkillEffect.count(), Effects);
+            if (when.rows < 0) {
+                EXPECT_GE(pumps[askedAt - 1].position, load.from);
+                EXPECT_LT(pumps[askedAt - 1].position, load.from + load.span / 3) << "within the first package";
+                EXPECT_LT(form->LstVwSkillEffect.count(), Effects);
+            } else {
+                EXPECT_LT(pumps[askedAt - 1].position, load.from) << "before the packages";
+                EXPECT_EQ(form->LstVwSkillEffect.count(), when.rows);
+            }
             EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-            EXPECT_EQ(form->LstVwCMPackage.count(), load.what == std::string("the start") ? 0 : settings.packages);
+            EXPECT_EQ(form->LstVwCMPackage.count(), reload ? settings.packages : 0);
             EXPECT_EQ(form->caption(), caption) << "no settings file loaded";
             EXPECT_TRUE(form->FormCloseQuery()) << "once the load has stopped";
         }

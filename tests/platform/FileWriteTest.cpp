@@ -847,10 +847,14 @@ TEST_F(FileRead, AFileRewrittenInPlaceDuringItsReadIsReadAgainWhole)
                 rewritten = true;
             }
         };
+        // Into the buffer the caller made, both times.
         std::string contents, why;
+        contents.reserve(4096);
+        const char *const buffer = contents.data();
         ASSERT_TRUE(reader.read(path("file"), contents, why)) << why;
         EXPECT_TRUE(rewritten);
         EXPECT_EQ(contents, New);
+        EXPECT_EQ(contents.data(), buffer);
         // A file that changed is taken once it stood still for the settle time.
         EXPECT_GE(seam.slept, platform::FileReadTiming{}.settle);
     }
