@@ -1565,14 +1565,15 @@ TEST_F(GameLaunch, AWineThatCannotBeStartedIsToldOnce)
     std::filesystem::current_path(before);
 }
 
-// A cold Wine start takes seconds before the game's process appears: the
-// launch waits for the game it started, with the waiting splash, and a click
-// on the launch while it waits starts nothing more. A game of another
-// version that ran before goes untouched, as does a game of the supported
-// version that another program starts while the launch waits (each in the
-// same clock tick as the launch's), and a game that was attached and has
-// ended is not taken for the started one. The rules go into the started
-// game once it answers.
+// A cold Wine start takes seconds before the game's process appears (here
+// the stand-in Wine becomes the game only once the test has acted in the
+// wait): the launch waits for the game it started, with the waiting splash,
+// and a click on the launch while it waits starts nothing more. A game of
+// another version that ran before goes untouched, as does a game of the
+// supported version that another program starts while the launch waits
+// (each in the same clock tick as the launch's), and a game that was
+// attached and has ended is not taken for the started one. The rules go
+// into the started game once it answers.
 TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
 {
     enum class Other { OfAnotherVersionBefore, AttachedAndEnded, StartedDuringTheWait };
@@ -1592,9 +1593,10 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
         }
         LaunchedGame view(path("wine.pid"), other ? std::vector<long>{other->pid()} : std::vector<long>{});
         form->Processes = &view;
-        writeWine("sleep 2");
+        writeWine("while [ ! -e \"" + path("wine.goes-on") + "\" ]; do sleep 0.05; done");
         writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
         std::filesystem::remove(dir / "wine.starts");
+        std::filesystem::remove(dir / "wine.goes-on");
         int waits = 0;
         ui.onProcessMessages = [&] {
             if (form->PnlStatus.caption() != " 等待MORAVPK启动...")
@@ -1607,6 +1609,7 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
                     other.emplace();
                     view.add(other->pid());
                 }
+                writeFile("wine.goes-on", "");
             }
         };
         form->SpBtnGame.click();
