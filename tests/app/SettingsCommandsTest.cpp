@@ -722,8 +722,6 @@ public:
     }
     // Shows `game` too from now on.
     void add(long game) { others_.push_back(game); }
-    // While true, the launched game is not shown (it has not come up yet).
-    bool hideLaunched = false;
     std::uint64_t processStart(long pid) override { return OnlyProcesses::processStart(pid) ? 1 : 0; }
     long pid() const
     {
@@ -747,7 +745,7 @@ private:
     void showLaunched()
     {
         std::vector<long> pids = others_;
-        if (const long launched = pid(); launched && !hideLaunched)
+        if (const long launched = pid())
             pids.push_back(launched);
         show(pids);
     }
@@ -810,6 +808,18 @@ protected:
         ::kill(-static_cast<pid_t>(pid), SIGKILL);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!ended(pid) && std::chrono::steady_clock::now() <= until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The stand-in game's further arguments that keep it from answering (it
+    // runs, its identification and readiness values 0) until letAnswer().
+    std::string answersWhenLet() const { return "--answer-when=\"" + path("game.answers") + "\""; }
+    // Lets the stand-in game `pid` started with answersWhenLet() answer, and
+    // waits (a minute at most) until its identification value is there.
+    void letAnswer(long pid)
+    {
+        writeFile("game.answers", "");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (valueIn(pid, 0x07201958) == 0 && std::chrono::steady_clock::now() <= until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // The stand-in game's 32-bit value at `at` (0 when it cannot be read).
@@ -1618,14 +1628,15 @@ TEST_F(GameLaunch, AWineThatCannotBeStartedIsToldOnce)
     std::filesystem::current_path(before);
 }
 
-// A cold Wine start takes seconds before the game's process appears: the
-// launch waits for the game it started, with the waiting splash, and a click
-// on the launch while it waits starts nothing more. A game of another
-// version that ran before goes untouched, as does a game of the supported
-// version that another program starts while the launch waits (each in the
-// same clock tick as the launch's), and a game that was attached and has
-// ended is not taken for the started one. The rules go into the started
-// game once it answers.
+// A cold Wine start takes seconds before the game's process appears (here
+// the stand-in Wine becomes the game only once the test has acted in the
+// wait): the launch waits for the game it started, with the waiting splash,
+// and a click on the launch while it waits starts nothing more. A game of
+// another version that ran before goes untouched, as does a game of the
+// supported version that another program starts while the launch waits
+// (each in the same clock tick as the launch's), and a game that was
+// attached and has ended is not taken for the started one. The rules go
+// into the started game once it answers.
 TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
 {
     enum class Other { OfAnotherVersionBefore, AttachedAndEnded, StartedDuringTheWait };
@@ -1645,9 +1656,10 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
         }
         LaunchedGame view(path("wine.pid"), other ? std::vector<long>{other->pid()} : std::vector<long>{});
         form->Processes = &view;
-        writeWine("sleep 2");
+        writeWine("while [ ! -e \"" + path("wine.goes-on") + "\" ]; do sleep 0.05; done");
         writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
         std::filesystem::remove(dir / "wine.starts");
+        std::filesystem::remove(dir / "wine.goes-on");
         int waits = 0;
         ui.onProcessMessages = [&] {
             if (form->PnlStatus.caption() != " 等待MORAVPK启动...")
@@ -1660,6 +1672,7 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
                     other.emplace();
                     view.add(other->pid());
                 }
+                writeFile("wine.goes-on", "");
             }
         };
         form->SpBtnGame.click();
@@ -1765,7 +1778,10 @@ TEST_F(GameLaunch, AGameThatWritesMuchToItsErrorOutputIsNeverHeld)
 // on: the game that Wine's process became (the stand-in Wine execs the
 // game), not Wine; one of another version never becomes ready and is said
 // so, with nothing to wait for. Nothing goes into a game that never
-// answers, nor into one that would answer at the look after the stop.
+// answers, nor into one that would answer at the look after the stop. The
+// started game answers only once the user has acted: the launch, which
+// ends its wait at once for a game of another version, never sees it answer
+// first.
 TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
 {
     const std::string stopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n";
@@ -1787,35 +1803,35 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
         {"a close", "--version-value=0079C135", [this] { EXPECT_FALSE(form->FormCloseQuery()); }, {}, true},
         {"the limit, with the started game of another version", "--version-value=0079C135",
          [this] { form->LaunchWaitLimit = std::chrono::milliseconds(0); }, {anotherVersion}, false},
-        {"the limit, with no game started", nullptr, [] {},
+        {"the limit, with no game started", nullptr, [this] { form->LaunchWaitLimit = std::chrono::seconds(1); },
          {"等待1秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。\nWine的输出：\nstarting"}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         LaunchedGame view(path("wine.pid"));
-        // The game that answers comes up in the looks only once the user has
-        // stopped the wait: the next look finds it.
-        const bool answers = c.game && !*c.game;
-        view.hideLaunched = answers;
         form->Processes = &view;
-        form->LaunchWaitLimit = std::chrono::milliseconds(c.game ? 120000 : 1000);
+        form->LaunchWaitLimit = std::chrono::seconds(120);
+        std::filesystem::remove(dir / "game.answers");
         if (c.game)
-            writeWine({}, c.game);
+            writeWine({}, c.game + std::string(" ") + answersWhenLet());
         else
             writeFile("wine.sh", "#!/bin/sh\necho $$ > \"" + path("wine.pid") + "\"\necho starting >&2\n");
         writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
         ui.messages.clear();
         bool closed = false;
         form->OnCloseAfterStop = [&] { closed = true; };
-        // Once the started game runs (its identification value is there,
-        // and the next look would find it), the user acts.
+        // Once Wine has started (the game it became has not answered yet),
+        // the user acts; then the game answers, before the launch's next
+        // look. With no game, the limit comes once Wine has ended, all
+        // its output written.
         ui.onProcessMessages = [&] {
             const long pid = view.pid();
-            if (!c.game || (pid && valueIn(pid, 0x07201958) != 0)) {
-                c.duringWait();
-                view.hideLaunched = false;
-                ui.onProcessMessages = nullptr;
-            }
+            if (!pid || (!c.game && !ended(pid)))
+                return;
+            c.duringWait();
+            if (c.game)
+                letAnswer(pid);
+            ui.onProcessMessages = nullptr;
         };
         form->SpBtnGame.click();
         ui.onProcessMessages = nullptr;
@@ -1839,8 +1855,9 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
 // starts nothing: its Wine (its game may yet come), or a game it started,
 // before Wine: one that Wine started and left running as it ended, or
 // Wine's own process, which became the game (here each of another version,
-// which never answers, and is said so); the stop said the same. Once
-// neither runs, a launch starts again.
+// which never answers, and is said so, the game answering only once the user
+// has stopped the wait); the stop said the same. Once neither runs, a launch
+// starts again.
 TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchRunsSaysWhatRunsAndStartsNothing)
 {
     const std::string stopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n";
@@ -1880,9 +1897,14 @@ TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchRunsSaysWhatRunsAndStartsNothing)
          },
          stopped + anotherVersion, anotherVersionRefused},
         {"its Wine's own process, become its game",
-         [&] { writeWine({}, "--version-value=0079C135"); },
-         [&] { return view.pid() && valueIn(view.pid(), 0x07201958) != 0; }, stopped + anotherVersion,
-         anotherVersionRefused},
+         [&] { writeWine({}, "--version-value=0079C135 " + answersWhenLet()); },
+         [&] {
+             if (!view.pid())
+                 return false;
+             letAnswer(view.pid());
+             return true;
+         },
+         stopped + anotherVersion, anotherVersionRefused},
     };
     writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
     for (const auto &c : cases) {
@@ -1913,7 +1935,7 @@ TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchRunsSaysWhatRunsAndStartsNothing)
         EXPECT_EQ(readFile("wine.starts"), "started\nstarted\n");
         EXPECT_EQ(valueIn(view.pid(), 0x008A8028), 0x3F800000u) << "the apply reached the game";
         endWine(view.pid());
-        for (const char *file : {"wine.pid", "wine.starts", "game.pid"})
+        for (const char *file : {"wine.pid", "wine.starts", "game.pid", "game.answers"})
             std::filesystem::remove(dir / file);
     }
 }

@@ -225,6 +225,12 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
     EXPECT_TRUE(list->isColumnHidden(5)) << "the mask has no column";
     saveScreenshot(window.get(), "army-page-statuses.png");
 
+    QTreeWidgetItem *row = list->topLevelItem(4);
+    list->setCurrentItem(row);
+    row->setSelected(true);
+    QApplication::processEvents();
+    ASSERT_EQ(f.LstVwStatus.selectedIndex(), 4);
+    // Set after the events above ran: it fires in the dialog's own loop.
     bool seen = false;
     QTimer::singleShot(200, [&] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -264,11 +270,6 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
         emit name->textEdited(name->text());
         QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
     });
-    QTreeWidgetItem *row = list->topLevelItem(4);
-    list->setCurrentItem(row);
-    row->setSelected(true);
-    QApplication::processEvents();
-    ASSERT_EQ(f.LstVwStatus.selectedIndex(), 4);
     emit list->itemDoubleClicked(row, 0);
     QApplication::processEvents();
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();

@@ -3,7 +3,11 @@
 // and readiness values of the main object, and waits.
 //
 //   MORAVPK.EXE [--version-value=<hex>] [--ready=<int>] [--test=<pid>]
+//               [--answer-when=<file>]
 //
+// With --answer-when, its memory is laid out but holds neither value (0 at
+// both, as a game still loading) until the file exists: a test lets it answer
+// when its own steps are done, whatever the program looked at meanwhile.
 // Prints "ready" on stdout once its memory is laid out, then sleeps until it
 // is killed, its stdin closes or the test process <pid> ends, so it never
 // outlives the test that started it: when <pid> is its parent, the kernel
@@ -93,6 +97,7 @@ int main(int argc, char **argv)
     GameValues values;
     long test = 0;
     std::size_t errorOutput = 0;
+    std::string answerWhen;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         long long value = 0;
@@ -110,9 +115,13 @@ int main(int argc, char **argv)
             if (!parseNumber(arg.substr(7), 10, value) || value <= 0 || value > INT32_MAX)
                 fail("bad --test");
             test = static_cast<long>(value);
+        } else if (arg.starts_with("--answer-when=")) {
+            answerWhen = arg.substr(14);
+            if (answerWhen.empty())
+                fail("bad --answer-when");
         } else {
             fail("usage: MORAVPK.EXE [--version-value=<hex>] [--ready=<int>] [--error-output=<bytes>] "
-                 "[--test=<pid>]");
+                 "[--test=<pid>] [--answer-when=<file>]");
         }
     }
 
@@ -130,6 +139,11 @@ int main(int argc, char **argv)
 
     for (const Range &range : kRanges)
         mapRange(range);
+    while (!answerWhen.empty() && ::access(answerWhen.c_str(), F_OK) != 0) {
+        if (test != 0 && processEnded(test))
+            return 0;
+        ::usleep(5000);
+    }
     store(kIdentificationAddress, values.version);
     // With --error-output, the game answers at once and becomes ready only
     // once it has written that many bytes to its standard error, as a game
