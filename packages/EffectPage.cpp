@@ -59,6 +59,10 @@ private:
 
 // How often the window's messages run while a package's file is read.
 constexpr std::chrono::milliseconds ReadingPump{10};
+// The size from which a package's file is read beside the window's thread
+// even when the reader would take it at once: a smaller one is read in a
+// fraction of ReadingPump.
+constexpr std::uintmax_t ReadBesideFrom = std::uintmax_t{1} << 20;
 
 // A package file read and parsed: the document's strings lie in its text.
 struct PackageRead {
@@ -80,10 +84,13 @@ struct PackageRead {
 std::unique_ptr<PackageRead> ReadPackageFile(const std::string &path, const std::function<bool()> &wait)
 {
     std::string bytes;
-    if (wait) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    // A small file that the reader takes at once is read here, sooner than a
+    // thread would start and hand it back.
+    if (wait && (error || size >= ReadBesideFrom || !platform::fileQuietNow(path))) {
         std::string buffer;
-        std::error_code error;
-        if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size <= MaxPackageFileSize)
+        if (!error && size <= MaxPackageFileSize)
             buffer.reserve(static_cast<std::size_t>(size) + 1);
         std::future<std::string> reading = std::async(std::launch::async, [path, buffer = std::move(buffer)]() mutable {
             return ReadPackageBytes(path, std::move(buffer));

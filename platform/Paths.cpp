@@ -460,6 +460,39 @@ FileReadTiming &fileReadTiming()
     return timing;
 }
 
+namespace {
+
+// How long ago a file in `state` last changed at the latest, by its change
+// time on the wall clock less the resolution of its time stamps; none when
+// its change time is ahead of the clock.
+std::optional<std::chrono::nanoseconds> SinceLastChange(const RegularFile::State &state, const FileReadTiming &timing)
+{
+    const std::int64_t now = timing.now ? timing.now() : WallClockNow();
+    if (now < state.changed)
+        return std::nullopt;
+    return std::chrono::nanoseconds(now - state.changed) - TimeStampResolution(state);
+}
+
+}  // namespace
+
+bool RegularFile::quietNow() const
+{
+    const FileReadTiming &timing = fileReadTiming();
+    State state{};
+    if (!stateNow(state, nullptr))
+        return false;
+    if (timing.settle <= std::chrono::nanoseconds(0) || knownStates().holds(state))
+        return true;
+    const std::optional<std::chrono::nanoseconds> sinceChange = SinceLastChange(state, timing);
+    return sinceChange && *sinceChange >= timing.settle;
+}
+
+bool fileQuietNow(const std::string &path)
+{
+    const auto file = RegularFile::open(path);
+    return file && file->quietNow();
+}
+
 bool RegularFile::readStart(std::size_t limit, std::string &contents, bool &more, std::string *error)
 {
     using std::chrono::nanoseconds;
@@ -497,14 +530,9 @@ bool RegularFile::readStart(std::size_t limit, std::string &contents, bool &more
         if (timing.settle > nanoseconds(0) && !knownStates().holds(before)) {
             // How long the file has been quiet: by its change time on the
             // wall clock, or for as long as these reads have seen it so.
-            nanoseconds quiet = seenFor;
-            bool quietByClock = false;
-            const std::int64_t now = timing.now ? timing.now() : WallClockNow();
-            if (now >= before.changed) {
-                const nanoseconds sinceChange = nanoseconds(now - before.changed) - TimeStampResolution(before);
-                quiet = std::max(quiet, sinceChange);
-                quietByClock = sinceChange >= timing.settle;
-            }
+            const std::optional<nanoseconds> sinceChange = SinceLastChange(before, timing);
+            const nanoseconds quiet = sinceChange ? std::max(seenFor, *sinceChange) : seenFor;
+            const bool quietByClock = sinceChange && *sinceChange >= timing.settle;
             if (quiet < timing.settle) {
                 wait = timing.settle - quiet;
                 continue;

@@ -74,6 +74,11 @@ bool readWholeFile(const std::string &path, std::string &contents, std::string *
 bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more,
                    std::string *error = nullptr);
 
+// Whether a read of the file would begin at once, without waiting for it to
+// be quiet: a regular file whose state is known whole, or whose last change
+// is `FileReadTiming::settle` old. False for a file that cannot be opened.
+bool fileQuietNow(const std::string &path);
+
 // How the reads above wait for a file to be quiet. One for the process;
 // tests replace its clock, its sleep and its pieces.
 struct FileReadTiming {
@@ -125,6 +130,8 @@ public:
     // Reads at most `limit` bytes from the file's start, one version of the
     // file whole, as readFileStart does.
     bool readStart(std::size_t limit, std::string &contents, bool &more, std::string *error = nullptr);
+    // Whether readStart would begin at once (see fileQuietNow).
+    bool quietNow() const;
 
 #ifndef _WIN32
     // The regular file open at `fd` (by openRegularFile), read through a

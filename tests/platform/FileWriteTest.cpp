@@ -978,6 +978,8 @@ TEST_F(FileRead, AFileUnchangedSinceItWasKnownWholeIsNotWaitedForAgain)
         c.make(seam);
         const auto read = [&](const std::string &expected, nanoseconds waits) {
             const nanoseconds before = seam.slept;
+            // Told beforehand whether the read begins at once.
+            EXPECT_EQ(platform::fileQuietNow(path("file")), waits == nanoseconds(0));
             std::string contents, why;
             EXPECT_TRUE(platform::readWholeFile(path("file"), contents, &why)) << why;
             EXPECT_EQ(contents, expected);
