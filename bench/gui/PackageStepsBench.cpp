@@ -19,6 +19,7 @@
 // Without a display the window draws off screen. Compare the figures with
 // those of another tree's build in the same run, alternating.
 #include "bench/Ratio.h"
+#include "bench/gui/ProbeProcess.h"
 #include "bench/gui/WindowBench.h"
 #include "tests/support/GeneratedPackages.h"
 
@@ -41,8 +42,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -85,51 +84,20 @@ using Run = std::map<std::string, StepFigures>;
 // when `oneArena`, and reads its lines; empty when it failed.
 Run RunProbe(const fs::path &folder, const char *mode, bool oneArena)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    const bench::Probe probe =
+        bench::StartProbe(VARN_PACKAGE_STEPS_PROBE, {mode}, folder, {"MALLOC_ARENA_MAX"},
+                          oneArena ? std::vector<std::string>{"MALLOC_ARENA_MAX=1"} : std::vector<std::string>{}, 1);
+    if (probe.pid < 0)
         return {};
-    // Everything the child needs is made before the fork: between fork and
-    // exec it may only make async-signal-safe calls.
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-        if (std::strncmp(*e, "MALLOC_ARENA_MAX=", 17) != 0)
-            env.emplace_back(*e);
-    if (oneArena)
-        env.push_back("MALLOC_ARENA_MAX=1");
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        env.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char *> envp;
-    for (auto &e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string dir = folder.string();
-    char *argv[] = {const_cast<char *>(VARN_PACKAGE_STEPS_PROBE), const_cast<char *>(mode), nullptr};
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return {};
-    }
-    if (pid == 0) {
-        // The probe ends with the benchmark, also when the benchmark is killed.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(3);
-        if (::chdir(dir.c_str()) != 0 || ::dup2(fds[1], 1) < 0)
-            ::_exit(3);
-        ::execve(VARN_PACKAGE_STEPS_PROBE, argv, envp.data());
-        ::_exit(3);
-    }
-    ::close(fds[1]);
+    const pid_t pid = probe.pid;
     std::string out;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) != 0;)
+    for (ssize_t got; (got = ::read(probe.report, buffer, sizeof buffer)) != 0;)
         if (got > 0)
             out.append(buffer, static_cast<std::size_t>(got));
         else if (errno != EINTR)
             break;
-    ::close(fds[0]);
+    ::close(probe.report);
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -8,13 +8,14 @@
 //
 // Without a display the probes draw off screen.
 #include "bench/Ratio.h"
+#include "bench/gui/ProbeProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <stdexcept>
@@ -23,8 +24,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -55,47 +54,14 @@ struct ProgramFolder {
 // the time limit or ends without reporting.
 bool startToMapped(const char *program, const fs::path &folder)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    const bench::Probe probe = bench::StartProbe(program, {}, folder, {"VARN_PROBE_FD"}, {"VARN_PROBE_FD=3"}, 3);
+    if (probe.pid < 0)
         return false;
-    // Everything the child needs is made before the fork: between fork and
-    // exec it may only make async-signal-safe calls.
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-        if (std::strncmp(*e, "VARN_PROBE_FD=", 14) != 0)
-            env.emplace_back(*e);
-    env.push_back("VARN_PROBE_FD=3");
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        env.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char *> envp;
-    for (auto &e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string dir = folder.string();
-    char *argv[] = {const_cast<char *>(program), nullptr};
-    const pid_t parent = ::getpid();
-
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        // The probe ends with the benchmark, also when the benchmark is killed.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(3);
-        if (::chdir(dir.c_str()) != 0 || ::dup2(fds[1], 3) < 0)
-            ::_exit(3);
-        ::execve(program, argv, envp.data());
-        ::_exit(3);
-    }
-    ::close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
+    const pid_t pid = probe.pid;
+    pollfd p{probe.report, POLLIN, 0};
     char byte = 0;
-    const bool reported = ::poll(&p, 1, 20000) == 1 && ::read(fds[0], &byte, 1) == 1;
-    ::close(fds[0]);
+    const bool reported = ::poll(&p, 1, 20000) == 1 && ::read(probe.report, &byte, 1) == 1;
+    ::close(probe.report);
     if (!reported)
         ::kill(pid, SIGKILL);
     int status = 0;
