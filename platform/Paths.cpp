@@ -123,11 +123,8 @@ int openRegularFile(const std::string &path, std::string *error, FileAccess acce
     return fd;
 }
 
-std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::string *error)
+std::unique_ptr<RegularFile> RegularFile::adopt(int fd, const std::string &path, std::string *error)
 {
-    const int fd = openRegularFile(path, error);
-    if (fd < 0)
-        return nullptr;
     std::unique_ptr<RegularFile> file(new RegularFile);
     file->fd_ = fd;
     file->path_ = path;
@@ -139,6 +136,12 @@ std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::str
     }
     file->size_ = static_cast<std::uint64_t>(st.st_size);
     return file;
+}
+
+std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::string *error)
+{
+    const int fd = openRegularFile(path, error);
+    return fd < 0 ? nullptr : adopt(fd, path, error);
 }
 
 namespace {
@@ -161,17 +164,7 @@ std::unique_ptr<RegularFile> RegularFile::of(int fd, const std::string &path, st
             *error = readFailureText(errno);
         return nullptr;
     }
-    std::unique_ptr<RegularFile> file(new RegularFile);
-    file->fd_ = own;
-    file->path_ = path;
-    struct stat st {};
-    if (::fstat(own, &st) != 0) {
-        if (error)
-            *error = readFailureText(errno);
-        return nullptr;
-    }
-    file->size_ = static_cast<std::uint64_t>(st.st_size);
-    return file;
+    return adopt(own, path, error);
 }
 
 bool RegularFile::stateNow(State &state, std::string *error) const

@@ -147,6 +147,10 @@ public:
 
 private:
     RegularFile() = default;
+#ifndef _WIN32
+    // The file open at `fd`, which it closes from now on.
+    static std::unique_ptr<RegularFile> adopt(int fd, const std::string &path, std::string *error);
+#endif
     // The file's state now.
     bool stateNow(State &state, std::string *error) const;
     // Reads what there is of `length` bytes from `offset` (`got`: 0 at the

@@ -1344,8 +1344,9 @@ TEST_F(FakeGameLaunch, ItsGameGoneDuringTheApplyEndsTheLaunchNamingWhatWentIn)
         EXPECT_EQ(ui.messages.back(), app::GameLeftMessage(app::LaunchCommandName));
         const std::string line = app::GameLeftMessage(app::LaunchCommandName, c.wentIn);
         EXPECT_EQ(lastLogLine("ApplyRules"), line);
-        if (c.packageLogs)
+        if (c.packageLogs) {
             EXPECT_EQ(lastLogLine("ApplySkillEffect"), line);
+        }
     }
 }
 
