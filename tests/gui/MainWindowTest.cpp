@@ -622,6 +622,10 @@ TEST_F(MainWindow, ACloseDuringTheReloadOfALargePackageClosesTheWindowAtItsNextS
     };
     for (const auto &when : whens) {
         SCOPED_TRACE(when.when);
+        // Each window loads the packages once its first frame is drawn: the
+        // list is emptied first, so that the reload follows that load, not
+        // the rows a window before left.
+        f.LstVwSkillEffect.clear();
         window = std::make_unique<gui::MainWindow>(*application, ui);
         window->show();
         ASSERT_TRUE(waitFor([&] { return f.LstVwSkillEffect.count() == 6000 && !f.ProgBar.visible(); }, 60000));
