@@ -26,6 +26,15 @@ bool carriesSignature(GameFile &file)
     return file.size() >= 8 + sizeof mark && file.read(8, mark, sizeof mark) && std::memcmp(mark, kSignature, 10) == 0;
 }
 
+// Refuses a file beyond the size limit: `tooLarge`, when given, set, and
+// `error` saying so.
+void refuseTooLarge(const std::string &path, bool *tooLarge, std::string &error)
+{
+    if (tooLarge)
+        *tooLarge = true;
+    error = path + " is larger than " + std::to_string(kGameFileSizeLimit >> 20) + " MiB";
+}
+
 }  // namespace
 
 std::uint64_t RequiredFileSize(GameFileKind kind)
@@ -125,9 +134,7 @@ std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFi
     file->device_ = st.st_dev;
     file->inode_ = st.st_ino;
     if (file->size_ > kGameFileSizeLimit) {
-        if (tooLarge)
-            *tooLarge = true;
-        error = path + " is larger than " + std::to_string(kGameFileSizeLimit >> 20) + " MiB";
+        refuseTooLarge(path, tooLarge, error);
         return nullptr;
     }
     if (!CheckGameFile(*file, kind, error)) {
@@ -223,9 +230,7 @@ std::unique_ptr<GameFileImage> GameFileImage::open(const std::string &path, Game
         image->size_ = image->bytes_.size();
         // The version read is checked as the open checked the file.
         if (more) {
-            if (tooLarge)
-                *tooLarge = true;
-            error = path + " is larger than " + std::to_string(kGameFileSizeLimit >> 20) + " MiB";
+            refuseTooLarge(path, tooLarge, error);
             return nullptr;
         }
         if (!CheckGameFile(*image, kind, error)) {

@@ -175,8 +175,9 @@ public:
     // given, is told how far the load has come (0 ... 100) as it changes,
     // over the building of each package's items and the filling of their
     // rows, and again every few milliseconds while a package's file is read
-    // (on a thread of its own, ReadPackageText; its parse runs on this
-    // thread, where every later step takes its memory): each call lets the
+    // (ReadPackageBytes, on a thread of its own unless the file is under
+    // 1 MiB and the reader takes it at once; its parse runs on this thread,
+    // where every later step takes its memory): each call lets the
     // window's messages run. A close that waits for the load
     // (PackageLoadStopped) stops it at the next of these: nothing more is
     // parsed, built or filled, and the list is not sorted.

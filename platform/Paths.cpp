@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -20,7 +21,6 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -384,17 +384,15 @@ class KnownStates {
 public:
     bool holds(const RegularFile::State &state)
     {
-        Held held(lock_);
+        const std::lock_guard held(lock_);
         const auto found = states_.find({state.device, state.file});
         return found != states_.end() && found->second == state;
     }
     void add(const RegularFile::State &state)
     {
-        Held held(lock_);
+        const std::lock_guard held(lock_);
         const std::pair<std::uint64_t, std::uint64_t> file{state.device, state.file};
-        const auto [at, added] = states_.insert_or_assign(file, state);
-        (void)at;
-        if (!added)
+        if (!states_.insert_or_assign(file, state).second)
             return;
         order_.push_back(file);
         if (order_.size() > Most) {
@@ -406,16 +404,6 @@ public:
 private:
     // The most files remembered: many times the files of a whole apply.
     static constexpr std::size_t Most = 4096;
-    class Held {
-    public:
-        explicit Held(StatesLock &lock) : lock_(lock) { lock_.lock(); }
-        ~Held() { lock_.unlock(); }
-        Held(const Held &) = delete;
-        Held &operator=(const Held &) = delete;
-
-    private:
-        StatesLock &lock_;
-    };
     StatesLock lock_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, RegularFile::State> states_;
     std::deque<std::pair<std::uint64_t, std::uint64_t>> order_;  // as they were first added
@@ -811,7 +799,8 @@ void removeStaleTemporaryFiles(const std::string &file, TemporaryFilesOfSaves wh
             continue;
         // The lock is of the file opened; the name is removed only while it
         // is still that file's.
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::lstat(temp.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             ::unlink(temp.c_str());

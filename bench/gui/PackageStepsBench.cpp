@@ -21,16 +21,11 @@
 #include "bench/Ratio.h"
 #include "bench/gui/ProbeProcess.h"
 #include "bench/gui/WindowBench.h"
-#include "tests/support/GeneratedPackages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,7 +33,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,11 +53,7 @@ struct StepsFolder {
         if (!::mkdtemp(pattern))
             throw std::runtime_error("cannot make a program folder");
         path = pattern;
-        fs::create_directories(path / "effect-conf");
-        std::ofstream(path / "effect-conf" / "OriginalEffect.vcp", std::ios::binary)
-            << testsupport::GeneratedData::everyNumberPackage(Effects);
-        for (const char *name : {"AdditionalEffect.vcp", "CustomizeEffect.vcp"})
-            std::ofstream(path / "effect-conf" / name, std::ios::binary) << "<SkillEffectPackage />";
+        bench::WriteEveryNumberPackages(path, Effects);
         fs::copy(fs::path(VARN_SOURCE_DIR) / "data/ui-data", path / "ui-data", fs::copy_options::recursive);
         std::ofstream(path / "s.varn", std::ios::binary) << bench::EffectSettingsFile(Effects, 7);
     }

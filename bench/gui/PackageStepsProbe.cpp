@@ -14,6 +14,7 @@
 // should (its list not filled, a box other than the reload's).
 // The program before the Qt headers, whose "slots" its names would meet.
 #include "app/Application.h"
+#include "bench/gui/WindowBench.h"
 #include "forms/ScriptedUi.h"
 #include "forms/Ui.h"
 #include "gui/Binding.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +58,15 @@ void Step(const char *name, const std::function<void()> &step)
     const auto start = std::chrono::steady_clock::now();
     step();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s %.1f %.1f %.1f\n", name, CpuMs() - cpu, ms, PeakMb());
+    // Written alike in every locale (the window's sets the user's).
+    std::string line = name;
+    for (const double figure : {CpuMs() - cpu, ms, PeakMb()}) {
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, figure, std::chars_format::fixed, 1);
+        line += ' ';
+        line.append(text, written.ptr);
+    }
+    std::puts(line.c_str());
     std::fflush(stdout);
 }
 
@@ -79,13 +89,11 @@ int Headless()
     return effects > 0 && f.LstVwSkillEffect.count() == effects && OnlyReloaded(ui.messages) ? 0 : 1;
 }
 
-// The window's Ui: message boxes and questions that do not wait for a click.
-class QuietUi : public gui::QtUi {
+// The window's Ui: message boxes that do not wait for a click, and
+// questions answered yes.
+class QuietUi : public bench::QuietUi {
 public:
-    void showMessage(const std::string &text) override { messages.push_back(text); }
-    void showError(const std::string &text) override { messages.push_back(text); }
     bool confirm(const std::string &) override { return true; }
-    std::vector<std::string> messages;
 };
 
 int InWindow(int argc, char **argv)

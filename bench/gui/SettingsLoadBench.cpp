@@ -49,11 +49,7 @@ struct WindowAtScale {
     {
         char pattern[] = "/tmp/varn-bench-window-XXXXXX";
         dir = ::mkdtemp(pattern);
-        fs::create_directories(dir / "effect-conf");
-        std::ofstream(dir / "effect-conf" / "OriginalEffect.vcp", std::ios::binary)
-            << testsupport::GeneratedData::everyNumberPackage(effects);
-        for (const char *name : {"AdditionalEffect.vcp", "CustomizeEffect.vcp"})
-            std::ofstream(dir / "effect-conf" / name, std::ios::binary) << "<SkillEffectPackage />";
+        bench::WriteEveryNumberPackages(dir, effects);
         for (int k = 0; k < 2; ++k) {
             files.push_back((dir / ("s" + std::to_string(k) + ".varn")).string());
             std::ofstream(files.back(), std::ios::binary) << bench::EffectSettingsFile(effects, 7 * k);

@@ -8,6 +8,8 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,18 @@ inline std::string EffectSettingsFile(int effects, int shift)
         text += " />\n";
     }
     return text + "  </SkillEffect>\n</Config>\n";
+}
+
+// Writes the effect packages of a program folder `dir`: the package of
+// every number 0 ... effects - 1 as its original effect package
+// (GeneratedData's), the other two without effects.
+inline void WriteEveryNumberPackages(const std::filesystem::path &dir, int effects)
+{
+    std::filesystem::create_directories(dir / "effect-conf");
+    std::ofstream(dir / "effect-conf" / "OriginalEffect.vcp", std::ios::binary)
+        << testsupport::GeneratedData::everyNumberPackage(effects);
+    for (const char *name : {"AdditionalEffect.vcp", "CustomizeEffect.vcp"})
+        std::ofstream(dir / "effect-conf" / name, std::ios::binary) << "<SkillEffectPackage />";
 }
 
 // The window's Ui without blocking message boxes.
